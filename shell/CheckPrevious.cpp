@@ -1,15 +1,27 @@
 #include "shell/CheckPrevious.h"
 
+#include "platform/HeadlessMessage.h"
 #include "platform/SingleInstance.h"
 #include "shell/SzenenDatei.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -82,6 +94,12 @@ bool RestoreIfRunning(int maxInstances, const QString& sceneFile) {
     case TSingleInstanceChannel::TClaim::OtherRunning:
         delete channel;
         return true;
+    case TSingleInstanceChannel::TClaim::NoAnswer:
+        // The running instance is busy; this start ends without a window, as
+        // when the running one was reached.
+        std::fprintf(stderr, "Peilomat läuft bereits, antwortet aber gerade nicht.\n");
+        delete channel;
+        return true;
     case TSingleInstanceChannel::TClaim::Failed:
         std::fprintf(stderr, "%s\n", qPrintable(channel->ErrorString()));
         g_exitCode = 1;
@@ -129,11 +147,72 @@ void CloseApplicationWindow(QWidget* window) {
     });
 }
 
+namespace {
+
+// The process ends by this time at the latest once it was asked to end from
+// outside. Runs on a thread of its own, as whatever holds the process may
+// hold its event loop too.
+void StartEndDeadline() {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(EndDeadlineMs));
+        static const char text[] = "Peilomat: Das Programm endet, ohne das Schließen abzuwarten.\n";
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+        ::_exit(1);
+    }).detach();
+}
+
+#ifdef Q_OS_UNIX
+// Signals arrive at any moment; the handler only writes a byte into a pipe
+// that the event loop watches.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void EndOnTerminationSignals(QWidget* mainWindow) {
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, mainWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
+        char buffer[16];
+        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        EndFromOutside(mainWindow);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+#endif
+
+} // namespace
+
+void EndFromOutside(QWidget* mainWindow) {
+    SetEndingFromOutside();
+    StartEndDeadline();
+    CloseApplicationWindow(mainWindow);
+}
+
 void ConnectInstanceGuard(QWidget* mainWindow) {
+    if (!mainWindow) return;
+#ifdef Q_OS_UNIX
+    EndOnTerminationSignals(mainWindow);
+#endif
+    // The desktop session ends: its manager asks for the data to be saved;
+    // nobody is there to answer a question.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::commitDataRequest, mainWindow,
+                         [mainWindow](QSessionManager&) { EndFromOutside(mainWindow); });
     TInstanceGuard* guard = TInstanceGuard::Instance();
-    if (!guard || !mainWindow) return;
+    if (!guard) return;
     QObject::connect(guard, &TInstanceGuard::RestoreRequested, mainWindow,
                      [mainWindow] { RestoreAndRaise(mainWindow); });
     QObject::connect(guard, &TInstanceGuard::QuitRequested, mainWindow,
-                     [mainWindow] { CloseApplicationWindow(mainWindow); });
+                     [mainWindow] { EndFromOutside(mainWindow); });
 }
