@@ -66,7 +66,8 @@ struct TScene {
     TPaintCounter Counter;
 };
 
-void Tune(const std::shared_ptr<IPlaneSubject>& plane, const std::vector<std::shared_ptr<IStationSubject>>& vors,
+void Tune(const std::shared_ptr<IPlaneSubject>& plane,
+          const std::vector<std::shared_ptr<IStationSubject>>& vors,
           const std::vector<std::shared_ptr<IStationSubject>>& ndbs) {
     plane->AddInstrument(icHSI, 0, true);
     plane->AddInstrument(icVOR, 1, true);
@@ -82,8 +83,8 @@ void Tune(const std::shared_ptr<IPlaneSubject>& plane, const std::vector<std::sh
 // aircraft carrying an HSI, a VOR indicator and a two-needle RMI tuned to
 // stations; the first aircraft is the active one, flying east from the left.
 void BuildScene(TScene& scene, int stations, int aircraft) {
-    QFile::remove(QStringLiteral("%1/Quellbach/Peilomat/Talvex.ini")
-                      .arg(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QFile::remove(
+        QStringLiteral("%1/Quellbach/Peilomat/Talvex.ini").arg(qEnvironmentVariable("XDG_CONFIG_HOME")));
     scene.Form = std::make_unique<TBenchMainForm>();
     TfrmMainTalvex& form = *scene.Form;
     form.mm2OptInfo->setChecked(false);

@@ -62,7 +62,8 @@ bool TADF::UpdateRB() {
 }
 
 bool TADF::SetRB(bool redraw, float value) {
-    return StoreAndRepaint(FRB, IsTuned() ? NormalizeAngle(value) : 0.0f, redraw, [this] { RepaintNeedle(); });
+    return StoreAndRepaint(FRB, IsTuned() ? NormalizeAngle(value) : 0.0f, redraw,
+                           [this] { RepaintNeedle(); });
 }
 
 bool TADF::UpdateIndication(bool) {

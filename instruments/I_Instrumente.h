@@ -99,8 +99,7 @@ protected:
     // value does nothing and returns false; a changed one is stored and then
     // either repainted at once (redraw) or reported as still owed (true), so
     // that a caller can collect several changes and repaint once.
-    template <class T>
-    bool StoreAndRepaint(T& field, const std::type_identity_t<T>& value, bool redraw) {
+    template <class T> bool StoreAndRepaint(T& field, const std::type_identity_t<T>& value, bool redraw) {
         return StoreAndRepaint(field, value, redraw, [this] { FullRepaint(); });
     }
     // The same with a repaint of its own (a needle layer only, say).

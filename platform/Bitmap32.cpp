@@ -25,7 +25,6 @@ inline quint32 Premultiplied(TColor32 color) {
     return qPremultiply(color);
 }
 
-
 inline bool Finite(double v) {
     return std::isfinite(v);
 }
@@ -347,7 +346,13 @@ void Bitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 color) {
             std::fill(line + x1, line + x2, p);
         }
     }
-    Record(TKey(opFillRect).Add(x1).Add(y1).Add(x2).Add(y2).Add(quint64(color)).Rect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1))));
+    Record(TKey(opFillRect)
+               .Add(x1)
+               .Add(y1)
+               .Add(x2)
+               .Add(y2)
+               .Add(quint64(color))
+               .Rect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1))));
 }
 
 void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 color) {
@@ -357,7 +362,8 @@ void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 color) {
     // VOR symbol's bitmap (see Fill).
     const quint32 p = Premultiplied(color);
     auto put = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < Width() && y < Height()) reinterpret_cast<quint32*>(m_image.scanLine(y))[x] = p;
+        if (x >= 0 && y >= 0 && x < Width() && y < Height())
+            reinterpret_cast<quint32*>(m_image.scanLine(y))[x] = p;
     };
     const int cx1 = std::max(x1, 0), cx2 = std::min(x2, Width() - 1);
     for (int x = cx1; x <= cx2; ++x) {
@@ -369,7 +375,13 @@ void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 color) {
         put(x1, y);
         put(x2, y);
     }
-    Record(TKey(opFrameRect).Add(x1).Add(y1).Add(x2).Add(y2).Add(quint64(color)).Rect(QRect(QPoint(x1, y1), QPoint(x2, y2))));
+    Record(TKey(opFrameRect)
+               .Add(x1)
+               .Add(y1)
+               .Add(x2)
+               .Add(y2)
+               .Add(quint64(color))
+               .Rect(QRect(QPoint(x1, y1), QPoint(x2, y2))));
 }
 
 void Bitmap32::VertLine(int x, int y1, int y2, TColor32 color) {
@@ -380,7 +392,12 @@ void Bitmap32::VertLine(int x, int y1, int y2, TColor32 color) {
         for (int y = from; y <= to; ++y)
             reinterpret_cast<quint32*>(m_image.scanLine(y))[x] = p;
     }
-    Record(TKey(opVertLine).Add(x).Add(y1).Add(y2).Add(quint64(color)).Rect(QRect(QPoint(x, y1), QPoint(x, y2))));
+    Record(TKey(opVertLine)
+               .Add(x)
+               .Add(y1)
+               .Add(y2)
+               .Add(quint64(color))
+               .Rect(QRect(QPoint(x, y1), QPoint(x, y2))));
 }
 
 namespace {
@@ -414,7 +431,8 @@ std::size_t DashEntry(std::size_t pos, double k, std::size_t size) {
 // without it, and a tile's worth of steps with no marked tile is passed
 // over without a call: the number then jumps.
 template <typename ColorAt>
-double Bitmap32::RasterLine(double x1, double y1, double x2, double y2, ColorAt colorAt, const TTileMask* clip) {
+double Bitmap32::RasterLine(double x1, double y1, double x2, double y2, ColorAt colorAt,
+                            const TTileMask* clip) {
     const double steps = LineSteps(x1, y1, x2, y2);
     if (steps == 0 || Empty()) return steps;
     const bool xMajor = std::fabs(x2 - x1) >= std::fabs(y2 - y1);
@@ -567,7 +585,8 @@ void Bitmap32::DrawLines(TColor32 background, const std::vector<TLine>& lines) {
         if (line.Dashed)
             RasterDashed(line.X1, line.Y1, line.X2, line.Y2, clip);
         else if (line.Color != 0)
-            RasterLine(line.X1, line.Y1, line.X2, line.Y2, [&line](double) { return line.Color; }, clip);
+            RasterLine(
+                line.X1, line.Y1, line.X2, line.Y2, [&line](double) { return line.Color; }, clip);
     };
 
     if (!m_linesValid || m_linesGeneration != m_generation || m_linesBackground != bg) {
@@ -1012,14 +1031,17 @@ void Bitmap32::PolygonAA(const std::vector<TSinglePoint>& points, TColor32 color
         return;
     }
     const int firstBand = top >> TTileMask::Shift, lastBand = (bottom - 1) >> TTileMask::Shift;
-    std::vector<std::pair<double, double>> spans(static_cast<std::size_t>(lastBand - firstBand + 1),
-                                                 {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()});
+    std::vector<std::pair<double, double>> spans(
+        static_cast<std::size_t>(lastBand - firstBand + 1),
+        {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()});
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TSinglePoint& a = points[i];
         const TSinglePoint& b = points[(i + 1) % points.size()];
         const double y0 = std::min(a.Y, b.Y) - 1.0, y1 = std::max(a.Y, b.Y) + 1.0;
-        const int from = std::max(firstBand, static_cast<int>(std::floor(std::max(y0, double(top)))) >> TTileMask::Shift);
-        const int to = std::min(lastBand, static_cast<int>(std::floor(std::min(y1, double(bottom - 1)))) >> TTileMask::Shift);
+        const int from =
+            std::max(firstBand, static_cast<int>(std::floor(std::max(y0, double(top)))) >> TTileMask::Shift);
+        const int to = std::min(lastBand, static_cast<int>(std::floor(std::min(y1, double(bottom - 1)))) >>
+                                              TTileMask::Shift);
         for (int band = from; band <= to; ++band) {
             // The edge's x between the band's top and bottom (one pixel wider each way).
             const double bt = std::max(double(band << TTileMask::Shift) - 1.0, y0);
@@ -1051,16 +1073,27 @@ void Bitmap32::CircleAA(float cx, float cy, float radius, float strokeWidth, TCo
     if (!Empty() && AllFinite({cx, cy, radius, strokeWidth}) && radius > 0 && strokeWidth > 0)
         FillRing(m_image, cx, cy, radius + strokeWidth / 2.0, radius - strokeWidth / 2.0, color);
     const double outer = double(radius) + std::fabs(double(strokeWidth)) / 2.0;
-    Record(TKey(opCircle).Add(cx).Add(cy).Add(radius).Add(strokeWidth).Add(quint64(color))
-               .Rect(AllFinite({cx, cy, radius, strokeWidth}) ? BoxOf(cx - outer, cy - outer, cx + outer, cy + outer, 2)
-                                                              : QRect()));
+    Record(TKey(opCircle)
+               .Add(cx)
+               .Add(cy)
+               .Add(radius)
+               .Add(strokeWidth)
+               .Add(quint64(color))
+               .Rect(AllFinite({cx, cy, radius, strokeWidth})
+                         ? BoxOf(cx - outer, cy - outer, cx + outer, cy + outer, 2)
+                         : QRect()));
 }
 
 void Bitmap32::DiscAA(float cx, float cy, float radius, TColor32 color) {
     if (!Empty() && AllFinite({cx, cy, radius}) && radius > 0) FillRing(m_image, cx, cy, radius, 0, color);
-    Record(TKey(opDisc).Add(cx).Add(cy).Add(radius).Add(quint64(color))
-               .Rect(AllFinite({cx, cy, radius}) ? BoxOf(cx - radius, cy - radius, cx + radius, cy + radius, 2)
-                                                 : QRect()));
+    Record(TKey(opDisc)
+               .Add(cx)
+               .Add(cy)
+               .Add(radius)
+               .Add(quint64(color))
+               .Rect(AllFinite({cx, cy, radius})
+                         ? BoxOf(cx - radius, cy - radius, cx + radius, cy + radius, 2)
+                         : QRect()));
 }
 
 void Bitmap32::ArcBandAA(float cx, float cy, float innerRadius, float outerRadius, float fromDeg, float toDeg,
@@ -1096,7 +1129,13 @@ void Bitmap32::ArcBandAA(float cx, float cy, float innerRadius, float outerRadiu
             filler.Fill(color);
         }
     }
-    Record(TKey(opArcBand).Add(cx).Add(cy).Add(innerRadius).Add(outerRadius).Add(fromDeg).Add(toDeg)
+    Record(TKey(opArcBand)
+               .Add(cx)
+               .Add(cy)
+               .Add(innerRadius)
+               .Add(outerRadius)
+               .Add(fromDeg)
+               .Add(toDeg)
                .Add(quint64(color))
                .Rect(AllFinite({cx, cy, outerRadius})
                          ? BoxOf(cx - outerRadius, cy - outerRadius, cx + outerRadius, cy + outerRadius, 2)
@@ -1123,7 +1162,10 @@ void Bitmap32::DotAA(float x, float y, TColor32 color) {
             }
         }
     }
-    Record(TKey(opDot).Add(x).Add(y).Add(quint64(color))
+    Record(TKey(opDot)
+               .Add(x)
+               .Add(y)
+               .Add(quint64(color))
                .Rect(Finite(x) && Finite(y) ? BoxOf(x, y, x, y, 1) : QRect()));
 }
 
@@ -1217,7 +1259,12 @@ void Bitmap32::TextOut(int x, int y, const QString& text, TColor32 color) {
         if (!label.isNull()) BlitOver(m_image, label, x, y);
     }
     const QSize extent = text.isEmpty() ? QSize() : PainterRaster::TextExtent(text, m_fontSize);
-    Record(TKey(opText).Add(x).Add(y).Add(text).Add(m_fontSize).Add(quint64(color))
+    Record(TKey(opText)
+               .Add(x)
+               .Add(y)
+               .Add(text)
+               .Add(m_fontSize)
+               .Add(quint64(color))
                .Rect(QRect(x - 1, y - 1, extent.width() + 2, extent.height() + 2)));
 }
 
@@ -1244,14 +1291,25 @@ void Bitmap32::TextRotated(float cx, float cy, float angleDeg, const QString& te
         const double ex = hw * c + hh * sn + 1.0, ey = hw * sn + hh * c + 1.0;
         area = BoxOf(cx - ex, cy - ey, cx + ex, cy + ey, 1);
     }
-    Record(TKey(opTextRotated).Add(cx).Add(cy).Add(angleDeg).Add(text).Add(m_fontSize).Add(quint64(color))
+    Record(TKey(opTextRotated)
+               .Add(cx)
+               .Add(cy)
+               .Add(angleDeg)
+               .Add(text)
+               .Add(m_fontSize)
+               .Add(quint64(color))
                .Rect(area));
 }
 
 void Bitmap32::CopyFrom(const Bitmap32& source, int x, int y) {
     const bool covers = &source != this && !Empty() && !source.Empty() && x <= 0 && y <= 0 &&
                         source.Width() + x >= Width() && source.Height() + y >= Height();
-    const TOp op = TKey(opCopy).Add(source.ContentKey()).Add(x).Add(y).Add(source.Width()).Add(source.Height())
+    const TOp op = TKey(opCopy)
+                       .Add(source.ContentKey())
+                       .Add(x)
+                       .Add(y)
+                       .Add(source.Width())
+                       .Add(source.Height())
                        .Rect(QRect(x, y, source.Width(), source.Height()));
     // The same copy as the last covering one (a needle over an unchanged
     // face): only what was drawn over it since differs from the source.
@@ -1282,8 +1340,14 @@ void Bitmap32::CopyFrom(const Bitmap32& source, int x, int y) {
 }
 
 void Bitmap32::BlendFrom(const Bitmap32& source, int x, int y) {
-    if (&source != this && !Empty() && !source.Empty()) PainterRaster::BlendFrom(m_image, source.m_image, x, y);
-    Record(TKey(opBlend).Add(source.ContentKey()).Add(x).Add(y).Add(source.Width()).Add(source.Height())
+    if (&source != this && !Empty() && !source.Empty())
+        PainterRaster::BlendFrom(m_image, source.m_image, x, y);
+    Record(TKey(opBlend)
+               .Add(source.ContentKey())
+               .Add(x)
+               .Add(y)
+               .Add(source.Width())
+               .Add(source.Height())
                .Rect(QRect(x, y, source.Width(), source.Height())));
 }
 

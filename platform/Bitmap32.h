@@ -134,8 +134,7 @@ public:
     // repaint that draws mostly the same things again (the radial lines, a
     // needle over the same face) damages only where the two sequences of
     // operations differ, not every pixel it drew.
-    template <typename F>
-    void TakeDamage(F onRect) {
+    template <typename F> void TakeDamage(F onRect) {
         CollectDamage();
         m_damage.ForEachRun(onRect);
         m_damage.Clear();

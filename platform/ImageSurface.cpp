@@ -263,7 +263,8 @@ void ImageSurface::CollectDamage() {
             layer->m_shownAt = placed;
         }
         const QPoint origin = placed.topLeft();
-        layer->Bitmap().TakeDamage([this, origin, layer](const QRect& r) { Damage(r.translated(origin), layer); });
+        layer->Bitmap().TakeDamage(
+            [this, origin, layer](const QRect& r) { Damage(r.translated(origin), layer); });
     }
     m_queue.clear();
 }
@@ -341,8 +342,8 @@ void ImageSurface::ComposePending() {
     m_damage.Clear();
 }
 
-void ImageSurface::ComposeDamaged(QImage& target, const TTileMask& damage, const QImage& base, std::size_t from,
-                                  std::size_t to) {
+void ImageSurface::ComposeDamaged(QImage& target, const TTileMask& damage, const QImage& base,
+                                  std::size_t from, std::size_t to) {
     // The layers that can show, sorted into the tile rows they reach (in
     // stacking order), so that each damaged run looks only at those.
     const int rows = damage.TilesY();
@@ -371,7 +372,8 @@ void ImageSurface::ComposeDamaged(QImage& target, const TTileMask& damage, const
     }
     damage.ForEachRun([&](const QRect& r) {
         const auto ty = static_cast<std::size_t>(r.top() >> TTileMask::Shift);
-        const auto first = static_cast<std::size_t>(m_rowStart[ty]), last = static_cast<std::size_t>(m_rowStart[ty + 1]);
+        const auto first = static_cast<std::size_t>(m_rowStart[ty]),
+                   last = static_cast<std::size_t>(m_rowStart[ty + 1]);
         ComposeRect(target, r, base, m_rowLayers.data() + first, last - first);
     });
 }
@@ -417,8 +419,8 @@ void ImageSurface::ShowingLayers(std::vector<TPlaced>& out, std::size_t from, st
     }
 }
 
-void ImageSurface::ComposeRect(QImage& target, const QRect& rect, const QImage& base, const TPlaced* const* layers,
-                               std::size_t count) const {
+void ImageSurface::ComposeRect(QImage& target, const QRect& rect, const QImage& base,
+                               const TPlaced* const* layers, std::size_t count) const {
     const int width = rect.width();
     uchar* const targetBits = target.bits();
     const qsizetype targetStride = target.bytesPerLine();

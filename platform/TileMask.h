@@ -46,8 +46,7 @@ public:
     // Calls f(QRect) for each run of marked tiles of one tile row, top to
     // bottom and left to right, clipped to the covered area: rectangles that
     // neither overlap nor touch side by side, as QRegion::setRects wants them.
-    template <typename F>
-    void ForEachRun(F f) const {
+    template <typename F> void ForEachRun(F f) const {
         if (!m_any) return;
         if (m_all) {
             // Row by row here too: the composition picks the layers of a run

@@ -1,8 +1,8 @@
 #include "shell/I_MainForm.h"
-#include <QMenu>
 #include "platform/IniFile.h"
-#include "world/FlugwegLayer.h"
 #include "shell/SzenenDatei.h"
+#include "world/FlugwegLayer.h"
+#include <QMenu>
 
 #include "platform/ApplicationHelp.h"
 #include "platform/Colors.h"

@@ -7,10 +7,12 @@ TInstrumentFactory& Factory() {
 }
 } // namespace
 
-void SetInstrumentFactory(TInstrumentFactory factory) { Factory() = std::move(factory); }
+void SetInstrumentFactory(TInstrumentFactory factory) {
+    Factory() = std::move(factory);
+}
 
-std::shared_ptr<IInstrument> CreateInstrument(int instrType, ImageSurface* image, int left, int top, int width,
-                                              const std::shared_ptr<IObserver>& radial) {
+std::shared_ptr<IInstrument> CreateInstrument(int instrType, ImageSurface* image, int left, int top,
+                                              int width, const std::shared_ptr<IObserver>& radial) {
     if (!Factory()) return nullptr;
     return Factory()(instrType, image, left, top, width, radial);
 }

@@ -11,10 +11,11 @@ class ImageSurface;
 // this factory while the program loads, and the aircraft creates its
 // instruments through it. A program without the instruments layer (the
 // world's own tests) sets a factory of its own or gets empty slots.
-using TInstrumentFactory = std::function<std::shared_ptr<IInstrument>(
-    int instrType, ImageSurface* image, int left, int top, int width, const std::shared_ptr<IObserver>& radial)>;
+using TInstrumentFactory =
+    std::function<std::shared_ptr<IInstrument>(int instrType, ImageSurface* image, int left, int top,
+                                               int width, const std::shared_ptr<IObserver>& radial)>;
 
 void SetInstrumentFactory(TInstrumentFactory factory);
 // nullptr when no factory is registered or the type code is unknown.
-std::shared_ptr<IInstrument> CreateInstrument(int instrType, ImageSurface* image, int left, int top, int width,
-                                              const std::shared_ptr<IObserver>& radial);
+std::shared_ptr<IInstrument> CreateInstrument(int instrType, ImageSurface* image, int left, int top,
+                                              int width, const std::shared_ptr<IObserver>& radial);

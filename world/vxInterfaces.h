@@ -21,7 +21,8 @@ class TNotificationTypes {
 public:
     constexpr TNotificationTypes() = default;
     constexpr TNotificationTypes(std::initializer_list<TNotificationType> kinds) {
-        for (auto k : kinds) m_bits = static_cast<std::uint8_t>(m_bits | (1u << k));
+        for (auto k : kinds)
+            m_bits = static_cast<std::uint8_t>(m_bits | (1u << k));
     }
     static constexpr TNotificationTypes FromBits(std::uint8_t bits) {
         TNotificationTypes t;
@@ -31,7 +32,9 @@ public:
     constexpr bool Contains(int kind) const { return kind >= 0 && kind < 8 && (m_bits >> kind) & 1u; }
     constexpr bool Empty() const { return m_bits == 0; }
     constexpr std::uint8_t Bits() const { return m_bits; }
-    friend constexpr bool operator==(TNotificationTypes a, TNotificationTypes b) { return a.m_bits == b.m_bits; }
+    friend constexpr bool operator==(TNotificationTypes a, TNotificationTypes b) {
+        return a.m_bits == b.m_bits;
+    }
 
 private:
     std::uint8_t m_bits = 0;

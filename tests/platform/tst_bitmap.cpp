@@ -281,7 +281,8 @@ void TestBitmap::drawLinesMatchesDrawingEverythingAnew() {
     drawAnew(makeLines());
     for (int step = 0; step < 40; ++step) {
         if (change == QLatin1String("fly")) plane += QPointF(4.3, -1.7);
-        if (change == QLatin1String("station")) station = QPointF(20 + (step * 37) % 170, 10 + (step * 53) % 100);
+        if (change == QLatin1String("station"))
+            station = QPointF(20 + (step * 37) % 170, 10 + (step * 53) % 100);
         if (change == QLatin1String("course")) course += 7.5;
         if (change == QLatin1String("toggle")) {
             radialOn = step % 3 != 1;
@@ -293,7 +294,8 @@ void TestBitmap::drawLinesMatchesDrawingEverythingAnew() {
         }
         for (Bitmap32* bitmap : {&b, &full}) {
             if (change == QLatin1String("other")) bitmap->FillRect(step * 4, 40, step * 4 + 30, 70, kRed);
-            if (change == QLatin1String("resize")) bitmap->SetSize(step % 2 ? 180 : 200, step % 2 ? 130 : 120);
+            if (change == QLatin1String("resize"))
+                bitmap->SetSize(step % 2 ? 180 : 200, step % 2 ? 130 : 120);
         }
         if (change == QLatin1String("background")) background = step % 2 ? kWhite : 0x00FFFFFF;
         const auto lines = makeLines();

@@ -474,7 +474,9 @@ void TestSurface::incrementalMatchesFullComposition() {
     QVERIFY(QTest::qWaitForWindowExposed(&surface));
     std::mt19937 random(20261210);
     auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    auto real = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto real = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
     const TColor32 colours[] = {kRed, kBlue, 0x80FF0000, 0x4000FF00, 0xFF7F7F7F, 0x00FFFFFF};
     auto colour = [&] { return colours[uniform(0, 5)]; };
 
@@ -682,9 +684,11 @@ void TestSurface::movingASmallLayerRepaintsOnlyItsPlaces() {
     layer.SetLocation(QRectF(103, 101, 20, 20));
     PaintPending(surface);
     const QRect painted = recorder.Painted.boundingRect();
-    QVERIFY2(QRect(96, 96, 32, 32).contains(painted),
-             qPrintable(QStringLiteral("painted %1,%2 %3x%4")
-                            .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+    QVERIFY2(QRect(96, 96, 32, 32).contains(painted), qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                                                     .arg(painted.x())
+                                                                     .arg(painted.y())
+                                                                     .arg(painted.width())
+                                                                     .arg(painted.height())));
     QVERIFY(painted.contains(QRect(100, 100, 23, 21)));
 }
 

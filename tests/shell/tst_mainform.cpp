@@ -298,23 +298,29 @@ void TestMainForm::menus_data() {
     QTest::addColumn<QStringList>("items"); // "-" for a separator
     QTest::addColumn<QStringList>("names");
     // The last opened files are hidden while there are none.
-    QTest::newRow("Datei") << "Datei"
-                           << QStringList{"Neu", "Öffnen...", "Speichern", "Speichern unter...", "-", "-", "beenden"}
-                           << QStringList{"mm2Neu", "mm2Oeffnen", "mm2Speichern", "mm2SpeichernUnter", "", "",
-                                          "beenden1"};
-    QTest::newRow("Optionen")
-        << "Optionen"
-        << QStringList{"Radiale anzeigen",
-                       "Relative Bearing anzeigen",
-                       "Flugweg anzeigen",
-                       "Flugweg löschen",
-                       "-",
-                       "RMI mit zwei Zeigern",
-                       "Richtung von Station zum Flugzeug in VOR markieren",
-                       "-",
-                       "Info-Bildschirm beim Start anzeigen"}
-        << QStringList{"mm2OptShowRadials", "mm2OptShowRB", "mm2OptFlugweg", "mm2FlugwegLoeschen", "",
-                       "mm2OptRMImitzweiZeigern", "mm2OptRtSm", "", "mm2OptInfo"};
+    QTest::newRow("Datei") << "Datei" << QStringList{"Neu", "Öffnen...", "Speichern", "Speichern unter...",
+                                                     "-",   "-",         "beenden"}
+                           << QStringList{"mm2Neu", "mm2Oeffnen", "mm2Speichern", "mm2SpeichernUnter",
+                                          "",       "",           "beenden1"};
+    QTest::newRow("Optionen") << "Optionen"
+                              << QStringList{"Radiale anzeigen",
+                                             "Relative Bearing anzeigen",
+                                             "Flugweg anzeigen",
+                                             "Flugweg löschen",
+                                             "-",
+                                             "RMI mit zwei Zeigern",
+                                             "Richtung von Station zum Flugzeug in VOR markieren",
+                                             "-",
+                                             "Info-Bildschirm beim Start anzeigen"}
+                              << QStringList{"mm2OptShowRadials",
+                                             "mm2OptShowRB",
+                                             "mm2OptFlugweg",
+                                             "mm2FlugwegLoeschen",
+                                             "",
+                                             "mm2OptRMImitzweiZeigern",
+                                             "mm2OptRtSm",
+                                             "",
+                                             "mm2OptInfo"};
     QTest::newRow("Ansicht") << "Ansicht" << QStringList{"&MacOS",   "&WinXP",     "&DeepBlue",
                                                          "&Protein", "&BlueGlass", "D&efault"}
                              << QStringList{"mm2SkinMacOS",   "mm2SkinWinXP",     "mm2SkinDeepBlue",

@@ -88,8 +88,9 @@ void TestScreenUpdate::aircraftShowsOnTheShownMap() {
     const TSinglePoint at = plane->GetPosition();
     QVERIFY2(RedAround(f.ImgNav->Render(), at) > 50, "the aircraft is not drawn at its position");
     const int onScreen = RedAround(OnScreen(f, *f.ImgNav), at);
-    QVERIFY2(onScreen > 50, qPrintable(QStringLiteral("on screen %1 red pixels at (%2, %3)")
-                                           .arg(onScreen).arg(at.X).arg(at.Y)));
+    QVERIFY2(
+        onScreen > 50,
+        qPrintable(QStringLiteral("on screen %1 red pixels at (%2, %3)").arg(onScreen).arg(at.X).arg(at.Y)));
     const int grabbed = RedAround(f.ImgNav->grab().toImage(), at);
     QVERIFY2(grabbed > 50, qPrintable(QStringLiteral("grabbed %1 red pixels").arg(grabbed)));
 }
@@ -108,8 +109,9 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
 
     for (int i = 0; i < 6; ++i) {
         const QString number = QString::number(i / 2 + 1);
-        f.Stationen.push_back(i % 2 ? std::shared_ptr<IStationSubject>(TNDB_S::Create(f.ImgNav, somewhere(), number, i))
-                                    : std::shared_ptr<IStationSubject>(TVOR_S::Create(f.ImgNav, somewhere(), number, i)));
+        f.Stationen.push_back(
+            i % 2 ? std::shared_ptr<IStationSubject>(TNDB_S::Create(f.ImgNav, somewhere(), number, i))
+                  : std::shared_ptr<IStationSubject>(TVOR_S::Create(f.ImgNav, somewhere(), number, i)));
     }
     f.Flugzeuge.push_back(TFlugzeug::Create(f.ImgNav, f.ImgInstr, somewhere(), 1, f.IRadial));
     f.Flugzeuge.back()->SetSelected(false);
@@ -167,13 +169,14 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
         for (ImageSurface* surface : {f.ImgNav, f.ImgInstr}) {
             const QImage full = surface->Render();
             const QString kept = FirstDifference(surface->Composed(), full);
-            QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("step %1, %2 kept: %3")
-                                                    .arg(step)
-                                                    .arg(surface->objectName(), kept)));
+            QVERIFY2(kept.isEmpty(),
+                     qPrintable(
+                         QStringLiteral("step %1, %2 kept: %3").arg(step).arg(surface->objectName(), kept)));
             const QString shown = FirstDifference(OnScreen(f, *surface), full, true);
-            QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("step %1, %2 on screen: %3")
-                                                     .arg(step)
-                                                     .arg(surface->objectName(), shown)));
+            QVERIFY2(
+                shown.isEmpty(),
+                qPrintable(
+                    QStringLiteral("step %1, %2 on screen: %3").arg(step).arg(surface->objectName(), shown)));
         }
     }
 }

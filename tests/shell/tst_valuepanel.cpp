@@ -324,13 +324,13 @@ void TestValuePanel::valueDialogFromPanel_data() {
     QTest::newRow("cancel sets nothing") << 123.5f << 123 << 5 << "200" << keep << "cancel"
                                          << "" << QList<float>{} << 123.5f;
     QTest::newRow("typing 0 and 0 sets 0") << 77.7f << 77 << 7 << "0"
-                                           << "0" << "enter"
+                                           << "0"
+                                           << "enter"
                                            << "" << QList<float>{0.0f} << 0.0f;
-    QTest::newRow("typed and confirmed without leaving the field")
-        << 10.0f << 10 << 0 << "250"
-        << "4"
-        << "enter"
-        << "" << QList<float>{250.4f} << 250.4f;
+    QTest::newRow("typed and confirmed without leaving the field") << 10.0f << 10 << 0 << "250"
+                                                                   << "4"
+                                                                   << "enter"
+                                                                   << "" << QList<float>{250.4f} << 250.4f;
     QTest::newRow("400 with Enter") << 10.0f << 10 << 0 << "400" << keep << "enter"
                                     << "" << QList<float>{400.0f} << 40.0f;
     QTest::newRow("400 after leaving the field") << 10.0f << 10 << 0 << "400" << keep << "leave"
@@ -343,8 +343,10 @@ void TestValuePanel::valueDialogFromPanel_data() {
                                    << "" << QList<float>{-5.0f} << 355.0f;
     QTest::newRow("-5 after leaving the field") << 10.0f << 10 << 0 << "-5" << keep << "leave"
                                                 << "0" << QList<float>{0.0f} << 0.0f;
-    QTest::newRow("-5 and 3 is minus 5.3") << 10.0f << 10 << 0 << "-5" << "3" << "enter"
-                                       << "" << QList<float>{-5.3f} << 354.7f;
+    QTest::newRow("-5 and 3 is minus 5.3") << 10.0f << 10 << 0 << "-5"
+                                           << "3"
+                                           << "enter"
+                                           << "" << QList<float>{-5.3f} << 354.7f;
     QTest::newRow("emptied with Enter") << 10.5f << 10 << 5 << "" << keep << "enter"
                                         << "" << QList<float>{0.5f} << 0.5f;
     QTest::newRow("emptied, field left") << 10.0f << 10 << 0 << "" << keep << "leave"
@@ -353,7 +355,8 @@ void TestValuePanel::valueDialogFromPanel_data() {
                                                          << "" << QList<float>{12.5f} << 12.5f;
     QTest::newRow("decimal point goes on in the tenths") << 10.0f << 10 << 0 << "12.5" << keep << "enter"
                                                          << "" << QList<float>{12.5f} << 12.5f;
-    QTest::newRow("comma in the tenths is refused") << 10.0f << 10 << 0 << keep << "3,4" << "enter"
+    QTest::newRow("comma in the tenths is refused") << 10.0f << 10 << 0 << keep << "3,4"
+                                                    << "enter"
                                                     << "" << QList<float>{10.3f} << 10.3f;
 }
 

@@ -141,7 +141,11 @@ bool WithFileSizeLimit(long bytes, const std::function<void()>& write) {
 
 QString FirstDifference(const QImage& got, const QImage& full, bool onScreen) {
     if (got.size() != full.size())
-        return QStringLiteral("size %1x%2 != %3x%4").arg(got.width()).arg(got.height()).arg(full.width()).arg(full.height());
+        return QStringLiteral("size %1x%2 != %3x%4")
+            .arg(got.width())
+            .arg(got.height())
+            .arg(full.width())
+            .arg(full.height());
     const QImage a = onScreen ? got.convertToFormat(QImage::Format_RGB32) : got;
     for (int y = 0; y < full.height(); ++y) {
         const auto* g = reinterpret_cast<const quint32*>(a.constScanLine(y));

@@ -422,8 +422,8 @@ void TestFlugzeug::addInstrument_data() {
     QTest::addColumn<TInstrumentCode>("type");
     QTest::addColumn<bool>("ins");
     QTest::addColumn<TInstrumentCode>("after"); // type in the slot afterwards; -1: empty
-    QTest::addColumn<bool>("newInstance"); // the factory made a new one for this call
-    QTest::addColumn<int>("repaints");     // of the instrument surface
+    QTest::addColumn<bool>("newInstance");      // the factory made a new one for this call
+    QTest::addColumn<int>("repaints");          // of the instrument surface
     QTest::newRow("replace another type") << 1 << icVOR << icHSI << true << icHSI << true << 1;
     QTest::newRow("same type is only shown again") << 1 << icVOR << icVOR << true << icVOR << false << 1;
     QTest::newRow("fill an empty slot") << 2 << kEmptySlot << icRMI2 << true << icRMI2 << true << 1;
