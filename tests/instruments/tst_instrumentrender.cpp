@@ -17,6 +17,7 @@ private slots:
     void rejects_data();
     void rejects();
     void unwritableOutput();
+    void cropIsThatPartOfTheFace();
 
 private:
     int Run(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
@@ -64,6 +65,12 @@ void TestInstrumentRender::renders_data() {
                                     << 250;
     QTest::newRow("KK follows the heading")
         << QStringList{"--type", "KK", "--heading", "30"} << "typ=3 scale=30" << 250;
+    QTest::newRow("VOR, aircraft placed on a radial")
+        << QStringList{"--type", "VOR", "--station", "400,300", "--radial", "90,100", "--value", "90"}
+        << "typ=4 tofrom=1 ablage=0 obs=90" << 250;
+    QTest::newRow("RMI2, second station placed by the aircraft's radial from it")
+        << QStringList{"--type", "RMI2", "--plane", "100,100", "--station", "100,50", "--radial2", "180,50"}
+        << "typ=6 rb=0 rb2=0 scale=0" << 250;
     QTest::newRow("other width") << QStringList{"--type", "VOR", "--width", "300"} << "typ=4 tofrom=2" << 300;
 }
 
@@ -103,6 +110,23 @@ void TestInstrumentRender::rejects_data() {
     QTest::newRow("second station on a VOR")
         << QStringList{"--type", "VOR", "--station2", "1,2", "--out", "x.png"};
     QTest::newRow("value on an RBI") << QStringList{"--type", "RBI", "--value", "10", "--out", "x.png"};
+    QTest::newRow("radial without a station")
+        << QStringList{"--type", "VOR", "--radial", "90,100", "--out", "x.png"};
+    QTest::newRow("radial and a plane") << QStringList{"--type", "VOR",      "--station", "1,2",   "--plane",
+                                                       "3,4",    "--radial", "90,100",    "--out", "x.png"};
+    QTest::newRow("radial with a negative distance")
+        << QStringList{"--type", "VOR", "--station", "1,2", "--radial", "90,-1", "--out", "x.png"};
+    QTest::newRow("second radial on a VOR")
+        << QStringList{"--type", "VOR", "--radial2", "90,100", "--out", "x.png"};
+    QTest::newRow("second radial and a second station")
+        << QStringList{"--type", "RMI2", "--station2", "1,2", "--radial2", "90,100", "--out", "x.png"};
+    QTest::newRow("crop beyond the face")
+        << QStringList{"--type", "VOR", "--crop", "200,0,100,100", "--out", "x.png"};
+    QTest::newRow("crop of three numbers")
+        << QStringList{"--type", "VOR", "--crop", "0,0,100", "--out", "x.png"};
+    QTest::newRow("zoom too large") << QStringList{"--type", "VOR", "--zoom", "9", "--out", "x.png"};
+    QTest::newRow("crop without area")
+        << QStringList{"--type", "VOR", "--crop", "0,0,0,10", "--out", "x.png"};
     QTest::newRow("rim mark on an HSI") << QStringList{"--type", "HSI", "--dir-to-station", "--out", "x.png"};
 }
 
@@ -119,6 +143,27 @@ void TestInstrumentRender::unwritableOutput() {
     QString out, err;
     QCOMPARE(Run({"--type", "VOR", "--out", m_dir.filePath("missing/dir/x.png")}, &out, &err), 1);
     QVERIFY(err.contains("cannot write"));
+}
+
+void TestInstrumentRender::cropIsThatPartOfTheFace() {
+    const QStringList face{"--type",  "VOR",     "--plane", "300,282.3673",    "--station",
+                           "400,300", "--value", "90",      "--dir-to-station"};
+    const QString whole = m_dir.filePath("whole.png");
+    const QString part = m_dir.filePath("part.png");
+    QCOMPARE(Run(face + QStringList{"--out", whole}), 0);
+    QCOMPARE(Run(face + QStringList{"--crop", "40,10,120,60", "--out", part}), 0);
+    const QImage full(whole);
+    const QImage cut(part);
+    QCOMPARE(cut.size(), QSize(120, 60));
+    QCOMPARE(cut, full.copy(40, 10, 120, 60));
+    // Zoomed, each pixel of the part becomes a square of its colour.
+    const QString zoomed = m_dir.filePath("zoomed.png");
+    QCOMPARE(Run(face + QStringList{"--crop", "40,10,120,60", "--zoom", "3", "--out", zoomed}), 0);
+    const QImage big(zoomed);
+    QCOMPARE(big.size(), QSize(360, 180));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(60, 30), QPoint(119, 59), QPoint(77, 13)})
+        for (const QPoint& d : {QPoint(0, 0), QPoint(2, 2), QPoint(1, 2)})
+            QCOMPARE(big.pixel(p * 3 + d), cut.pixel(p));
 }
 
 QTEST_GUILESS_MAIN(TestInstrumentRender)

@@ -1,8 +1,10 @@
 #include "RenderArgs.h"
 
 #include "world/InstrumentCodes.h"
+#include "world/InstrumentUtilsClass.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,17 +41,29 @@ std::optional<TSinglePoint> ParsePoint(const QString& text) {
     return TSinglePoint{*x, *y};
 }
 
+// "DEG,DIST": a radial and a distance from a station.
+std::optional<std::pair<float, float>> ParseRadial(const QString& text) {
+    const auto p = ParsePoint(text);
+    if (!p || p->Y < 0.0f) return std::nullopt;
+    return std::make_pair(p->X, p->Y);
+}
+
 } // namespace
 
 QString RenderUsage() {
-    return QStringLiteral("usage: instrument-render --type KK|RBI|MDI|RMI|RMI2|VOR|HSI [--width 250] "
-                          "[--plane X,Y] [--heading H] [--station X,Y] [--station2 X,Y] [--value V] "
-                          "[--dir-to-station] --out FILE.png");
+    return QStringLiteral(
+        "usage: instrument-render --type KK|RBI|MDI|RMI|RMI2|VOR|HSI [--width 250] "
+        "[--plane X,Y] [--heading H] [--station X,Y] [--station2 X,Y] [--value V] "
+        "[--radial DEG,DIST] [--radial2 DEG,DIST] [--dir-to-station] [--crop X,Y,W,H] [--zoom 1-8] "
+        "--out FILE.png");
 }
 
 std::optional<RenderArgs> ParseRenderArgs(const QStringList& args, QString& error) {
     RenderArgs r;
     bool valueGiven = false;
+    bool planeGiven = false;
+    std::optional<std::pair<float, float>> radial;
+    std::optional<std::pair<float, float>> radial2;
     for (int i = 0; i < args.size(); ++i) {
         const QString& opt = args[i];
         if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
@@ -61,7 +75,8 @@ std::optional<RenderArgs> ParseRenderArgs(const QStringList& args, QString& erro
             continue;
         }
         static const QStringList kWithValue = {"--type",    "--width",    "--plane", "--heading",
-                                               "--station", "--station2", "--value", "--out"};
+                                               "--station", "--station2", "--value", "--out",
+                                               "--radial",  "--radial2",  "--crop",  "--zoom"};
         if (!kWithValue.contains(opt)) {
             error = QStringLiteral("unknown argument '%1'").arg(opt);
             return std::nullopt;
@@ -87,6 +102,7 @@ std::optional<RenderArgs> ParseRenderArgs(const QStringList& args, QString& erro
             const auto p = ParsePoint(arg);
             if (!p) return bad();
             r.plane = *p;
+            planeGiven = true;
         } else if (opt == QLatin1String("--heading")) {
             const auto h = ParseNumber(arg);
             if (!h) return bad();
@@ -101,6 +117,24 @@ std::optional<RenderArgs> ParseRenderArgs(const QStringList& args, QString& erro
             r.value = ParseNumber(arg);
             if (!r.value) return bad();
             valueGiven = true;
+        } else if (opt == QLatin1String("--radial")) {
+            radial = ParseRadial(arg);
+            if (!radial) return bad();
+        } else if (opt == QLatin1String("--radial2")) {
+            radial2 = ParseRadial(arg);
+            if (!radial2) return bad();
+        } else if (opt == QLatin1String("--crop")) {
+            const QStringList parts = arg.split(QLatin1Char(','));
+            bool ok = parts.size() == 4;
+            int v[4] = {};
+            for (int k = 0; ok && k < 4; ++k)
+                v[k] = parts[k].trimmed().toInt(&ok);
+            if (!ok || v[2] <= 0 || v[3] <= 0) return bad();
+            r.crop = QRect(v[0], v[1], v[2], v[3]);
+        } else if (opt == QLatin1String("--zoom")) {
+            bool ok = false;
+            r.zoom = arg.toInt(&ok);
+            if (!ok || r.zoom < 1 || r.zoom > 8) return bad();
         } else if (opt == QLatin1String("--out")) {
             if (arg.isEmpty()) return bad();
             r.out = arg;
@@ -130,6 +164,26 @@ std::optional<RenderArgs> ParseRenderArgs(const QStringList& args, QString& erro
     }
     if (r.station && r.typ == icKursKreisel) {
         error = QStringLiteral("--station does not apply to KK");
+        return std::nullopt;
+    }
+    // The worked examples of the help state where the aircraft stands as a
+    // radial and a distance; the point follows from them.
+    if (radial) {
+        if (!r.station || planeGiven) {
+            error = QStringLiteral("--radial needs --station and replaces --plane");
+            return std::nullopt;
+        }
+        r.plane = PointOnRadial(*r.station, radial->first, radial->second);
+    }
+    if (radial2) {
+        if (r.typ != icRMI2 || r.station2) {
+            error = QStringLiteral("--radial2 applies only to RMI2 and replaces --station2");
+            return std::nullopt;
+        }
+        r.station2 = PointOnRadial(r.plane, radial2->first + 180.0f, radial2->second);
+    }
+    if (!r.crop.isNull() && !QRect(0, 0, r.width, r.width).contains(r.crop)) {
+        error = QStringLiteral("--crop must lie within the %1 pixel face").arg(r.width);
         return std::nullopt;
     }
     return r;

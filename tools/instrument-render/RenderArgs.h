@@ -2,6 +2,7 @@
 
 #include "platform/SinglePoint.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ struct RenderArgs {
     std::optional<TSinglePoint> station2;
     std::optional<float> value;
     bool dirToStation = false;
+    // Only this part of the face goes into the picture (a detail view); empty: the whole face.
+    QRect crop;
+    // Each pixel of the face drawn as zoom x zoom pixels, to look closely.
+    int zoom = 1;
     QString out;
     bool help = false;
 };

@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
         if (auto vor = std::dynamic_pointer_cast<IVOR>(instr)) vor->SetDirToStation(true);
     }
 
-    const bool saved = rig.Shot().save(a.out, "PNG");
+    QImage shot = a.crop.isNull() ? rig.Shot() : rig.Shot().copy(a.crop);
+    // A magnifier, not a finer drawing: every pixel as the panel shows it.
+    if (a.zoom > 1) shot = shot.scaled(shot.size() * a.zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const bool saved = shot.save(a.out, "PNG");
     PrintLine(stdout, StateLine(instr));
 
     if (!saved) {
