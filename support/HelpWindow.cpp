@@ -9,6 +9,8 @@
 #include <QHelpContentItem>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +158,7 @@ THelpWindow::THelpWindow(const QString& helpFile, QWidget* parent) : QWidget(par
             SyncContents(CurrentUrl());
         });
     }
+    if (FEngine) BuildIndexPage();
     auto* searchPage = new QWidget;
     auto* searchLayout = new QVBoxLayout(searchPage);
     searchLayout->setContentsMargins(2, 2, 2, 2);
@@ -225,6 +228,33 @@ QUrl THelpWindow::CurrentUrl() const {
 
 QString THelpWindow::PageText() const {
     return FBrowser->toPlainText();
+}
+
+// The words of the help file's index; typing narrows the list, a double
+// click or Enter shows the page (the first one where a word has several).
+void THelpWindow::BuildIndexPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    FIndexField = new QLineEdit(page);
+    FIndexField->setObjectName(QStringLiteral("edIndex"));
+    FIndexField->setPlaceholderText(QStringLiteral("Stichwort eintippen"));
+    FIndexField->setClearButtonEnabled(true);
+    QHelpIndexWidget* index = FEngine->indexWidget();
+    index->setObjectName(QStringLiteral("lbIndex"));
+    layout->addWidget(new QLabel(QStringLiteral("Stichwort:"), page));
+    layout->addWidget(FIndexField);
+    layout->addWidget(index, 1);
+    FTabs->addTab(page, QStringLiteral("Index"));
+    connect(FIndexField, &QLineEdit::textChanged, index,
+            [index](const QString& text) { index->filterIndices(text); });
+    connect(FIndexField, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& link, const QString&) { ShowUrl(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this,
+            [this](const QList<QHelpLink>& links, const QString&) {
+                if (!links.isEmpty()) ShowUrl(links.first().url);
+            });
 }
 
 void THelpWindow::ShowMessagePage(const QString& title, const QString& text) {

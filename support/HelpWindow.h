@@ -25,8 +25,8 @@ bool CanOpenHelpFile(const QString& helpFile, QString& cause);
 // "Die Hilfe-Datei <file> kann nicht geöffnet werden: <cause>."
 QString HelpFileOpenMessage(const QString& helpFile, const QString& cause);
 
-// The help viewer: the contents tree and a search beside the page, with back
-// and forward. One window shows one help file; it is reused for every topic.
+// The help viewer: the contents tree, the index and a search beside the page,
+// with back and forward. One window shows one help file; it is reused for every topic.
 class THelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,11 +50,13 @@ public:
     QTextBrowser* Browser() const { return FBrowser; }
     QLineEdit* SearchField() const { return FSearchField; }
     QListWidget* SearchResults() const { return FSearchResults; }
+    QLineEdit* IndexField() const { return FIndexField; }
 
 private:
     void ShowMessagePage(const QString& title, const QString& text);
     void SyncContents(const QUrl& url);
     void RunSearch();
+    void BuildIndexPage();
 
     QString FHelpFile;
     QHelpEngine* FEngine = nullptr;
@@ -62,6 +64,7 @@ private:
     QTabWidget* FTabs = nullptr;
     QLineEdit* FSearchField = nullptr;
     QListWidget* FSearchResults = nullptr;
+    QLineEdit* FIndexField = nullptr;
     QToolButton* FBack = nullptr;
     QToolButton* FForward = nullptr;
     QToolButton* FHome = nullptr;

@@ -7,16 +7,31 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHelpContentItem>
+#include <QHelpContentModel>
+#include <QHelpEngine>
 #include <QHelpEngineCore>
+#include <QHelpIndexModel>
+#include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +63,59 @@ struct TWarnings {
     ~TWarnings() { SetWarningProc(nullptr); }
 };
 
+// Whether the page of url has the anchor url names (or names none).
+bool AnchorResolves(const QHelpEngineCore& engine, const QUrl& url, QString& why) {
+    const QByteArray data = engine.fileData(url.adjusted(QUrl::RemoveFragment));
+    if (data.isEmpty()) {
+        why = url.toString() + QStringLiteral(": no such page");
+        return false;
+    }
+    if (!url.hasFragment()) return true;
+    static const QRegularExpression anchor(QStringLiteral("(?:id|name)=\"([^\"]+)\""));
+    for (auto a = anchor.globalMatch(QString::fromUtf8(data)); a.hasNext();)
+        if (a.next().captured(1) == url.fragment()) return true;
+    why = url.toString() + QStringLiteral(": no such anchor");
+    return false;
+}
+
+// One worked example of the help (help/beispiele.txt): the picture's name,
+// the numbers its page states, the tool that draws it and its arguments.
+struct TExample {
+    QString name;
+    QMap<QString, QString> numbers;
+    QString tool;
+    QStringList args;
+};
+
+QList<TExample> Examples() {
+    QList<TExample> rows;
+    QFile f(QStringLiteral(PEILOMAT_HELP_SOURCE) + QStringLiteral("/beispiele.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return rows;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList cols = line.split(QLatin1Char('|'));
+        if (cols.size() != 3) return {};
+        TExample row;
+        row.name = cols[0].trimmed();
+        for (const QString& pair : cols[1].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            row.numbers.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        QStringList words = cols[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        row.tool = words.takeFirst();
+        for (QString& word : words)
+            for (auto it = row.numbers.cbegin(); it != row.numbers.cend(); ++it)
+                word.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+        row.args = words;
+        rows << row;
+    }
+    return rows;
+}
+
+// Angles as the pages write them, and as instruments give them.
+int Degrees(const QString& text) {
+    return static_cast<int>(std::lround(text.toDouble())) % 360;
+}
+
 bool CopyHelpFiles(const QString& to) {
     return QFile::copy(BuiltHelpFile(), QDir(to).filePath(QStringLiteral("Talvex.qch"))) &&
            QFile::copy(HelpCollectionFile(BuiltHelpFile()), QDir(to).filePath(QStringLiteral("Talvex.qhc")));
@@ -78,6 +146,10 @@ private slots:
     void canOpenHelpFile();
     void everyContextHasAPageInTheBuiltFile();
     void everyPictureAndLinkOfAPageIsInTheFile();
+    void everyContentsAndIndexEntryResolves();
+    void indexTabShowsThePageOfAWord();
+    void workedExamplesShowWhatTheirPagesSay_data();
+    void workedExamplesShowWhatTheirPagesSay();
     void searchFindsPagesWithAllWords();
 };
 
@@ -406,12 +478,17 @@ void TestHelpSystem::everyPictureAndLinkOfAPageIsInTheFile() {
     engine.setReadOnly(true);
     QVERIFY(engine.setupData());
     const QList<QUrl> pages = engine.files(QLatin1String(HelpNamespace), QString(), QStringLiteral("html"));
-    QCOMPARE(pages.size(), qsizetype(HelpTopics.size()));
+    for (const THelpTopic& topic : HelpTopics)
+        QVERIFY2(pages.contains(HelpTopicUrl(topic.context)), topic.page);
     static const QRegularExpression reference(QStringLiteral("(?:src|href)=\"([^\"#]*)(#[^\"]*)?\""));
     static const QRegularExpression anchor(QStringLiteral("(?:id|name)=\"([^\"]+)\""));
     int pictures = 0;
+    static const QRegularExpression placeholder(QStringLiteral("@[A-Za-z0-9_]+@"));
     for (const QUrl& page : pages) {
         const QString html = QString::fromUtf8(engine.fileData(page));
+        // Every number of the worked examples was filled in.
+        const auto left = placeholder.match(html);
+        QVERIFY2(!left.hasMatch(), qPrintable(page.fileName() + QStringLiteral(": ") + left.captured(0)));
         for (auto it = reference.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
             const QUrl target = m.captured(1).isEmpty() ? page : page.resolved(QUrl(m.captured(1)));
@@ -432,6 +509,174 @@ void TestHelpSystem::everyPictureAndLinkOfAPageIsInTheFile() {
         }
     }
     QVERIFY(pictures >= 7);
+}
+
+void TestHelpSystem::everyContentsAndIndexEntryResolves() {
+    QHelpEngine engine(HelpCollectionFile(BuiltHelpFile()));
+    engine.setReadOnly(true);
+    QVERIFY(engine.setupData());
+    QHelpContentModel* contents = engine.contentModel();
+    QHelpIndexModel* index = engine.indexModel();
+    QTRY_VERIFY(contents->rowCount() > 0 && !contents->isCreatingContents());
+    QTRY_VERIFY(index->rowCount() > 0 && !index->isCreatingIndex());
+    QString why;
+
+    // The contents tree: every entry opens, and the contents page lists it
+    // under the same title.
+    const QString contentsPage = QString::fromUtf8(engine.fileData(HelpTopicUrl(HelpContextContents)));
+    int entries = 0;
+    const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < contents->rowCount(parent); ++row) {
+            const QModelIndex at = contents->index(row, 0, parent);
+            const QHelpContentItem* item = contents->contentItemAt(at);
+            QVERIFY(item);
+            ++entries;
+            QVERIFY2(AnchorResolves(engine, item->url(), why), qPrintable(why));
+            if (item->parent() && item->parent()->parent()) {
+                const QString link =
+                    QStringLiteral("<a href=\"%1\">%2</a>")
+                        .arg(item->url().fileName() + (item->url().hasFragment()
+                                                           ? QLatin1Char('#') + item->url().fragment()
+                                                           : QString()),
+                             item->title().toHtmlEscaped());
+                QVERIFY2(contentsPage.contains(link), qPrintable(link));
+            }
+            visit(at);
+        }
+    };
+    visit(QModelIndex());
+    QVERIFY(entries > 20);
+
+    // The index: every word leads to a page and anchor that exist.
+    const QStringList words = index->stringList();
+    for (const QString& word : words) {
+        const QList<QHelpLink> links = engine.documentsForKeyword(word);
+        QVERIFY2(!links.isEmpty(), qPrintable(word));
+        for (const QHelpLink& link : links)
+            QVERIFY2(AnchorResolves(engine, link.url, why), qPrintable(word + QStringLiteral(": ") + why));
+    }
+    // The words students look for.
+    for (const char* word :
+         {"VAG", "QDM", "QDR", "QTE", "RB", "TO/FROM", "Umkehrwirkung", "Kreuzpeilung", "NDB/ADF", "Flugweg",
+          "Zufallsposition", "Speichern", "Ansicht", "Flugzeug unsichtbar"})
+        QVERIFY2(words.contains(QLatin1String(word)), word);
+}
+
+void TestHelpSystem::indexTabShowsThePageOfAWord() {
+    THelpWindow window(BuiltHelpFile());
+    window.show();
+    QVERIFY(window.IndexField());
+    auto* list = window.findChild<QHelpIndexWidget*>(QStringLiteral("lbIndex"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->model()->rowCount() > 0);
+    window.IndexField()->setText(QStringLiteral("Kreuzpeil"));
+    QCOMPARE(list->model()->rowCount(), 1);
+    QTest::keyClick(window.IndexField(), Qt::Key_Return);
+    QCOMPARE(window.CurrentUrl().fileName(), QStringLiteral("kreuzpeilung.html"));
+    QVERIFY(window.PageText().startsWith(QStringLiteral("Standort durch Kreuzpeilung")));
+    // A word with an anchor scrolls to its section.
+    window.IndexField()->setText(QStringLiteral("Zufallsposition"));
+    QTest::keyClick(window.IndexField(), Qt::Key_Return);
+    QCOMPARE(window.CurrentUrl().fragment(), QStringLiteral("zufall"));
+}
+
+void TestHelpSystem::workedExamplesShowWhatTheirPagesSay_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QVariantMap>("numbers");
+    const QList<TExample> rows = Examples();
+    QVERIFY2(rows.size() > 20, "help/beispiele.txt is missing or unreadable");
+    for (const TExample& row : rows) {
+        QVariantMap numbers;
+        for (auto it = row.numbers.cbegin(); it != row.numbers.cend(); ++it)
+            numbers.insert(it.key(), it.value());
+        QTest::newRow(qPrintable(row.name)) << row.tool << row.args << numbers;
+    }
+}
+
+void TestHelpSystem::workedExamplesShowWhatTheirPagesSay() {
+    QFETCH(QString, tool);
+    QFETCH(QStringList, args);
+    QFETCH(QVariantMap, numbers);
+    const auto has = [&numbers](const char* key) { return numbers.contains(QLatin1String(key)); };
+    const auto deg = [&numbers](const char* key) {
+        return Degrees(numbers.value(QLatin1String(key)).toString());
+    };
+    const auto num = [&numbers](const char* key) {
+        return numbers.value(QLatin1String(key)).toString().toDouble();
+    };
+
+    // The arithmetic the page teaches holds for the stated numbers.
+    for (const auto& [mh, rb, qdm, qdr] :
+         {std::array{"mh", "rb", "qdm", "qdr"}, std::array{"mh", "rb2", "qdm2", "qdr2"}}) {
+        if (has(mh) && has(rb) && has(qdm)) QCOMPARE((deg(mh) + deg(rb)) % 360, deg(qdm));
+        if (has(qdm) && has(qdr)) QCOMPARE((deg(qdm) + 180) % 360, deg(qdr));
+    }
+    if (has("punkte")) QCOMPARE(num("punkte") * 2, num("ablage"));
+    // Intercepting: the heading is the course turned by the intercept angle.
+    const char* course = has("kurs") ? "kurs" : "obs";
+    if (has("anschnitt")) {
+        const int apart = std::abs(deg(course) - deg("mh"));
+        QCOMPARE(std::min(apart, 360 - apart), deg("anschnitt"));
+    }
+    if (has("rbziel")) QCOMPARE(deg("rbziel"), (deg("kurs") - deg("mh") + 360) % 360);
+    if (has("diff")) {
+        const int apart = std::abs(deg("qdm") - deg("kurs"));
+        QCOMPARE(std::min(apart, 360 - apart), deg("diff"));
+    }
+    if (has("luv")) {
+        const int apart =
+            std::abs((deg("qdm") + (deg("rb") >= 90 && deg("rb") <= 270 ? 180 : 0)) - deg("mh")) % 360;
+        QCOMPARE(std::min(apart, 360 - apart), deg("luv"));
+    }
+    if (has("varost")) {
+        QCOMPARE(deg("qteost"), (deg("qdr") + deg("varost")) % 360);
+        QCOMPARE(deg("qteost2"), (deg("qdr2") + deg("varost")) % 360);
+    }
+    if (has("varwest")) {
+        QCOMPARE(deg("qtewest"), (deg("qdr") - deg("varwest") + 360) % 360);
+        QCOMPARE(deg("qtewest2"), (deg("qdr2") - deg("varwest") + 360) % 360);
+    }
+    if (has("winkel")) {
+        const auto [a, b] =
+            has("qdr2") ? std::pair{deg("qdr"), deg("qdr2")} : std::pair{deg("radial1"), deg("radial2")};
+        const int apart = std::abs(a - b) % 360;
+        QCOMPARE(std::min(apart, 360 - apart), deg("winkel"));
+    }
+    if (tool != QLatin1String("instrument-render")) return;
+
+    // The instrument drawn with the row's arguments shows what the page says.
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/instrument-render");
+    if (!QFileInfo(program).isExecutable()) QSKIP("instrument-render is not built");
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(program, args + QStringList{QStringLiteral("--out"), dir.filePath(QStringLiteral("x.png"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QMap<QString, double> state;
+    for (const QString& part :
+         QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')))
+        state.insert(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1).toDouble());
+    const auto angle = [&state](const char* key) {
+        return Degrees(QString::number(state.value(QLatin1String(key))));
+    };
+    if (has("rb")) QCOMPARE(angle("rb"), deg("rb"));
+    if (has("rb2")) QCOMPARE(angle("rb2"), deg("rb2"));
+    if (has("tofrom")) {
+        static const QStringList names{QStringLiteral("TO"), QStringLiteral("FROM"), QStringLiteral("AUS")};
+        QCOMPARE(names.value(static_cast<int>(state.value(QStringLiteral("tofrom")))),
+                 numbers.value(QStringLiteral("tofrom")).toString());
+    }
+    if (has("ablage")) {
+        const double ablage = state.value(QStringLiteral("ablage"));
+        QVERIFY2(std::fabs(std::fabs(ablage) - num("ablage")) < 0.05, qPrintable(QString::number(ablage)));
+        if (has("seite"))
+            QCOMPARE(ablage < 0 ? QStringLiteral("links") : QStringLiteral("rechts"),
+                     numbers.value(QStringLiteral("seite")).toString());
+    }
+    // A stated QDM on a VOR indicator is the course to the station from the radial.
+    if (has("radial") && has("qdm") && !has("rb")) QCOMPARE(deg("qdm"), (deg("radial") + 180) % 360);
 }
 
 void TestHelpSystem::searchFindsPagesWithAllWords() {
