@@ -1,11 +1,16 @@
 // Draws a map picture of the help: stations, one aircraft with its instruments
 // tuned to them, and the radial and bearing lines the program draws for them.
 //   help-map [--size W,H] --station VOR|NDB,X,Y ... [--plane X,Y | --radial N,DEG,DIST]
-//            [--heading H] [--instrument SLOT,TYPE,N[+M][,VALUE]] ... --out FILE.png
+//            [--heading H] [--instrument SLOT,TYPE,N[+M][,VALUE]] ...
+//            [--wind FROM,SPEED] [--home N,SPEED,STEPS] --out FILE.png
 // N and M count the --station options from 1; --radial puts the aircraft on a
 // radial of station N; VALUE is the OBS, course or card of the instrument.
+// --home flies the aircraft nose-on to station N (homing) in the wind and
+// draws its track; the lines stay where the flight began. Speeds are map
+// pixels per step; the wind blows from FROM degrees.
 #include "platform/ImageSurface.h"
 #include "rig/InstrumentRig.h"
+#include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
 #include "world/InstrumentFactory.h"
@@ -19,6 +24,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,6 +52,11 @@ struct TMapArgs {
     std::optional<std::pair<int, std::pair<float, float>>> radial;
     float heading = 0;
     std::vector<TInstrumentArg> instruments;
+    float windFrom = 0;
+    float windSpeed = 0;
+    int homeTo = 0; // station from 1; 0 no homing flight
+    float homeSpeed = 0;
+    int homeSteps = 0;
     QString out;
 };
 
@@ -129,6 +140,17 @@ std::optional<TMapArgs> Parse(const QStringList& args, QString& error) {
                 a.value = (*v)[0];
             }
             m.instruments.push_back(a);
+        } else if (opt == QLatin1String("--wind")) {
+            const auto v = Numbers(arg, 2);
+            if (!v || (*v)[1] < 0) return bad();
+            m.windFrom = (*v)[0];
+            m.windSpeed = (*v)[1];
+        } else if (opt == QLatin1String("--home")) {
+            const auto v = Numbers(arg, 3);
+            if (!v || (*v)[0] < 1 || (*v)[1] <= 0 || (*v)[2] < 1 || (*v)[2] > 100000) return bad();
+            m.homeTo = static_cast<int>((*v)[0]);
+            m.homeSpeed = (*v)[1];
+            m.homeSteps = static_cast<int>((*v)[2]);
         } else if (opt == QLatin1String("--out")) {
             m.out = arg;
         } else {
@@ -142,6 +164,10 @@ std::optional<TMapArgs> Parse(const QStringList& args, QString& error) {
             error = QStringLiteral("an instrument names a station that is not given");
             return std::nullopt;
         }
+    if (m.homeTo > count) {
+        error = QStringLiteral("--home names a station that is not given");
+        return std::nullopt;
+    }
     if (m.radial && m.radial->first > count) {
         error = QStringLiteral("--radial names a station that is not given");
         return std::nullopt;
@@ -165,7 +191,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "help-map: %s; usage: help-map [--size W,H] --station VOR|NDB,X,Y ... "
                      "[--plane X,Y | --radial N,DEG,DIST] [--heading H] "
-                     "[--instrument SLOT,TYPE,N[+M][,VALUE]] ... --out FILE.png\n",
+                     "[--instrument SLOT,TYPE,N[+M][,VALUE]] ... [--wind FROM,SPEED] [--home N,SPEED,STEPS] "
+                     "--out FILE.png\n",
                      qPrintable(error));
         return 2;
     }
@@ -228,7 +255,28 @@ int main(int argc, char** argv) {
     }
 
     DrawRadialLines(lines, plane.get(), stations, true, true);
+
+    std::shared_ptr<TFlugwegLayer> track;
+    if (m.homeTo > 0) {
+        track = std::make_shared<TFlugwegLayer>(&map);
+        track->SetPlane(plane);
+        track->SetShown(true);
+        const TSinglePoint target = m.stations[static_cast<std::size_t>(m.homeTo - 1)].pos;
+        const double windTo = (m.windFrom + 180.0) * std::numbers::pi / 180.0;
+        for (int step = 0; step < m.homeSteps; ++step) {
+            const TSinglePoint at = plane->GetPosition();
+            if (std::hypot(target.X - at.X, target.Y - at.Y) < 2.0 * m.homeSpeed) break;
+            long double dx = 0, dy = 0, bearing = 0;
+            BearingBetween(at, target, dx, dy, bearing);
+            plane->SetKurs(static_cast<float>(bearing));
+            const double h = static_cast<double>(bearing) * std::numbers::pi / 180.0;
+            plane->SetPosition(
+                {static_cast<float>(at.X + m.homeSpeed * std::sin(h) + m.windSpeed * std::sin(windTo)),
+                 static_cast<float>(at.Y - m.homeSpeed * std::cos(h) - m.windSpeed * std::cos(windTo))});
+        }
+    }
     const bool saved = map.Render().save(m.out, "PNG");
+    if (track) track->SetPlane(nullptr);
 
     // Break the binding cycles so that everything is released in order.
     for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot)
