@@ -578,6 +578,11 @@ void TestHelpSystem::indexTabShowsThePageOfAWord() {
     window.IndexField()->setText(QStringLiteral("Zufallsposition"));
     QTest::keyClick(window.IndexField(), Qt::Key_Return);
     QCOMPARE(window.CurrentUrl().fragment(), QStringLiteral("zufall"));
+    // A word further down its page scrolls the page to it.
+    window.IndexField()->setText(QStringLiteral("Standlinie"));
+    QTest::keyClick(window.IndexField(), Qt::Key_Return);
+    QCOMPARE(window.CurrentUrl().fileName(), QStringLiteral("begriffe.html"));
+    QVERIFY(window.Browser()->verticalScrollBar()->value() > 0);
 }
 
 void TestHelpSystem::workedExamplesShowWhatTheirPagesSay_data() {
