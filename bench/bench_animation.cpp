@@ -1,8 +1,10 @@
+#include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
 #include "shell/I_MainForm.h"
 #include "shell/ModalRunner.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,9 @@ const int kSteps = qEnvironmentVariableIntValue("PEILOMAT_BENCH_STEPS") > 0
 
 // A screen large enough for the map the scenes need, whatever the platform reports.
 class TBenchMainForm : public TfrmMainTalvex {
+public:
+    TBenchMainForm() : TfrmMainTalvex(InstrumentFactory()) {}
+
 protected:
     QSize ScreenSize() const override { return {2560, 1600}; }
 };
@@ -106,26 +111,19 @@ void BuildScene(TScene& scene, int stations, int aircraft) {
     std::vector<std::shared_ptr<IStationSubject>> vors, ndbs;
     for (int i = 0; i < stations; ++i) {
         const TSinglePoint at{x(random), y(random)};
-        std::shared_ptr<IStationSubject> station;
-        if (i % 2 == 0) {
-            station = TVOR_S::Create(form.ImgNav, at, QString::number(vors.size() + 1), i);
-            vors.push_back(station);
-        } else {
-            station = TNDB_S::Create(form.ImgNav, at, QString::number(ndbs.size() + 1), i);
-            ndbs.push_back(station);
-        }
-        form.Stationen.push_back(station);
+        const bool vor = i % 2 == 0;
+        std::shared_ptr<IStationSubject> station =
+            form.Welt().AddStation(vor ? QStringLiteral("VOR") : QStringLiteral("NDB"), at);
+        (vor ? vors : ndbs).push_back(station);
     }
 
     for (int i = 1; i < aircraft; ++i) {
-        auto plane = TFlugzeug::Create(form.ImgNav, form.ImgInstr, TSinglePoint{x(random), y(random)}, i,
-                                       form.IRadial);
+        std::shared_ptr<IPlaneSubject> plane = form.Welt().AddFlugzeug(TSinglePoint{x(random), y(random)});
         Tune(plane, vors, ndbs);
         // A new aircraft is not the selected one yet shows what it was given;
         // selecting and deselecting hides its instruments as a switch does.
         plane->SetSelected(true);
         plane->SetSelected(false);
-        form.Flugzeuge.push_back(plane);
     }
     const auto active = form.Flugzeuge[0];
     active->SetPosition(TSinglePoint{150.0f, 420.0f});

@@ -1,7 +1,6 @@
 #include "platform/ImageSurface.h"
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
-#include "world/InstrumentFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +15,13 @@ namespace {
 // no track layer; 1: the track recorded but hidden; 2: recorded and shown.
 // What the track costs per step is the difference to row 0.
 void BM_FlugwegStep(benchmark::State& state) {
-    SetInstrumentFactory(nullptr); // the aircraft alone, without instruments
     ImageSurface nav;
     nav.SetBitmapSize(913, 384);
     nav.Bitmap().Fill(0xFFFFFFFF);
     ImageSurface instr;
     instr.SetBitmapSize(750, 247);
-    const auto plane = TFlugzeug::Create(&nav, &instr, {450, 190}, 0, nullptr);
+    // The aircraft alone, without instruments (no factory).
+    const auto plane = TFlugzeug::Create(&nav, &instr, {450, 190}, 0, nullptr, {});
     plane->SetSelected(true);
     const auto track = std::make_shared<TFlugwegLayer>(&nav);
     if (state.range(0) > 0) {

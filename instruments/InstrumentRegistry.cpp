@@ -7,7 +7,6 @@
 #include "instruments/RMI.h"
 #include "instruments/RMI2.h"
 #include "instruments/VOR.h"
-#include "world/InstrumentFactory.h"
 
 #include <array>
 
@@ -35,18 +34,15 @@ constexpr std::array<TCreate, InstrumentCodeCount> ByCode = [] {
     return byCode;
 }();
 
-bool Register() {
-    SetInstrumentFactory([](int instrType, ImageSurface* image, int left, int top, int width,
-                            const std::shared_ptr<IObserver>& radial) -> std::shared_ptr<IInstrument> {
+} // namespace
+
+TInstrumentFactory InstrumentFactory() {
+    return [](int instrType, ImageSurface* image, int left, int top, int width,
+              const std::shared_ptr<IObserver>& radial) -> std::shared_ptr<IInstrument> {
         if (instrType < 0 || instrType >= InstrumentCodeCount) return nullptr;
         // A code left out of the table makes nothing rather than a call through null; the
         // registry's test names the code.
         const TCreate create = ByCode[static_cast<std::size_t>(instrType)];
         return create ? create(image, left, top, width, radial) : nullptr;
-    });
-    return true;
+    };
 }
-
-} // namespace
-
-extern "C" const bool PeilomatInstrumentsRegistered = Register();

@@ -1,58 +1,60 @@
 #include "rig/InstrumentRig.h"
 
-#include "world/InstrumentFactory.h"
+#include "instruments/InstrumentRegistry.h"
 #include "world/RadialLayer.h"
+
+namespace {
+std::shared_ptr<IObserver> CountingRadial(std::shared_ptr<IObserver> given, int& redraws) {
+    if (given) return given;
+    return std::make_shared<TRadialLayer>([&redraws] { ++redraws; });
+}
+} // namespace
 
 TInstrumentRig::TInstrumentRig(const TSinglePoint& planePos, float heading,
                                std::shared_ptr<IObserver> radialObserver)
-    : radial(std::move(radialObserver)) {
+    : radial(CountingRadial(std::move(radialObserver), radialRedraws)),
+      welt(&nav, &panel, InstrumentFactory(), radial) {
     nav.SetBitmapSize(1000, 800);
     panel.SetBitmapSize(TFlugzeug::SlotCount * TFlugzeug::SlotWidth, TFlugzeug::SlotWidth);
-    if (!radial) radial = std::make_shared<TRadialLayer>([this] { ++radialRedraws; });
-    plane = TFlugzeug::Create(&nav, &panel, planePos, 0, radial);
+    plane = welt.AddFlugzeug(planePos);
     plane->SetSelected(true);
     plane->SetValue(heading);
 }
 
 TInstrumentRig::~TInstrumentRig() {
-    if (instrument && m_surface == &alone) TFlugzeug::UnbindInstrument(instrument);
+    if (instrument && FSurface == &alone) TFlugzeug::UnbindInstrument(instrument);
     for (int i = 0; i < TFlugzeug::SlotCount; ++i)
         plane->AddInstrument(icRBI, i, false);
 }
 
 std::shared_ptr<TStation> TInstrumentRig::AddStation(TStationKind kind, const TSinglePoint& pos,
                                                      const QString& freq) {
-    const int tag = static_cast<int>(stations.size());
-    std::shared_ptr<TStation> station;
-    if (kind == TStationKind::VOR)
-        station = TVOR_S::Create(&nav, pos, freq.isEmpty() ? QString::number(++m_vors) : freq, tag);
-    else
-        station = TNDB_S::Create(&nav, pos, freq.isEmpty() ? QString::number(++m_ndbs) : freq, tag);
+    auto station =
+        welt.AddStation(kind == TStationKind::VOR ? QStringLiteral("VOR") : QStringLiteral("NDB"), pos, freq);
     stations.push_back(station);
     return station;
 }
 
 std::shared_ptr<IInstrument> TInstrumentRig::InSlot(int typ, int slot) {
-    plane->AddInstrument(typ, slot, true);
-    instrument = plane->GetInstrument(slot);
-    m_surface = &panel;
-    m_width = TFlugzeug::SlotWidth;
-    m_left = slot * TFlugzeug::SlotWidth;
+    instrument = welt.PutInstrument(plane, slot, typ);
+    FSurface = &panel;
+    FWidth = TFlugzeug::SlotWidth;
+    FLeft = slot * TFlugzeug::SlotWidth;
     return instrument;
 }
 
 std::shared_ptr<IInstrument> TInstrumentRig::Alone(int typ, int width) {
     PrepareAlone(width);
-    auto made = CreateInstrument(typ, &alone, 0, 0, width, radial);
+    auto made = welt.Factory()(typ, &alone, 0, 0, width, radial);
     ShowAlone(made);
     return made;
 }
 
 void TInstrumentRig::PrepareAlone(int width) {
     alone.SetBitmapSize(width, width);
-    m_surface = &alone;
-    m_width = width;
-    m_left = 0;
+    FSurface = &alone;
+    FWidth = width;
+    FLeft = 0;
 }
 
 void TInstrumentRig::ShowAlone(const std::shared_ptr<IInstrument>& made) {
@@ -73,7 +75,7 @@ void TInstrumentRig::Tune(const std::shared_ptr<IStationSubject>& station,
 }
 
 QImage TInstrumentRig::Shot() const {
-    return m_surface->Render().copy(m_left, 0, m_width, m_width);
+    return FSurface->Render().copy(FLeft, 0, FWidth, FWidth);
 }
 
 void TInstrumentRig::WatchLayers(BitmapLayer* face, BitmapLayer* needle) {

@@ -5,6 +5,7 @@
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
 #include "world/InstrumentUtilsClass.h" // PointOnRadial, to place the aircraft
+#include "world/Welt.h"
 
 #include <QImage>
 #include <QString>
@@ -13,7 +14,8 @@
 #include <vector>
 
 // One instrument as the program shows it, with what it needs around it: a
-// map with an aircraft and stations, the aircraft's panel of three slots and
+// world like the program's (built with the instruments layer's factory) with
+// a map, an aircraft and stations, the aircraft's panel of three slots and
 // an observer standing in for the radial layer. The instrument tests, the
 // benchmark and instrument-render all build their instrument here, so that
 // they look at the same set-up.
@@ -36,7 +38,7 @@ public:
 
     // A station on the map. Its frequency text, and so its name, is the next
     // number of its kind ("VOR 1", "NDB 2", ...) unless one is given; its tag
-    // is its index in `stations`.
+    // is its index in `stations` (the world's list).
     std::shared_ptr<TStation> AddStation(TStationKind kind, const TSinglePoint& pos,
                                          const QString& freq = {});
 
@@ -72,7 +74,7 @@ public:
               const std::shared_ptr<IStationSubject>& station2 = {});
 
     // The surface the instrument stands on, and its square as it is shown there.
-    ImageSurface& Surface() { return *m_surface; }
+    ImageSurface& Surface() { return *FSurface; }
     QImage Shot() const;
 
     // From now on counts the drawing operations on the two layers (the layers
@@ -86,6 +88,7 @@ public:
     int faceDraws = 0;
     int needleDraws = 0;
     std::shared_ptr<IObserver> radial;
+    TWelt welt;
     std::shared_ptr<TFlugzeug> plane;
     std::vector<std::shared_ptr<TStation>> stations;
     std::shared_ptr<IInstrument> instrument;
@@ -94,9 +97,7 @@ private:
     void PrepareAlone(int width);
     void ShowAlone(const std::shared_ptr<IInstrument>& made);
 
-    ImageSurface* m_surface = &panel;
-    int m_width = TFlugzeug::SlotWidth;
-    int m_left = 0;
-    int m_vors = 0;
-    int m_ndbs = 0;
+    ImageSurface* FSurface = &panel;
+    int FWidth = TFlugzeug::SlotWidth;
+    int FLeft = 0;
 };

@@ -24,6 +24,7 @@
 #include "support/hh_funcs.h"
 #include "world/I_Flugzeug.h"
 #include "world/RadialLayer.h"
+#include "world/Welt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,8 +47,12 @@
 // selectors, aircraft selector), MapEditor (adding, placing and dragging on
 // the map), Animation (flight and speed), Options (menu options and looks).
 
-TfrmMainTalvex::TfrmMainTalvex(QWidget* parent)
-    : TfrmBase(QStringLiteral("frmMainTalvex"), QSize(DesignWidth, DesignHeight), parent) {
+TfrmMainTalvex::TfrmMainTalvex(TInstrumentFactory factory, QWidget* parent)
+    : TfrmBase(QStringLiteral("frmMainTalvex"), QSize(DesignWidth, DesignHeight), parent),
+      // The surfaces are made with the world and placed in the layout below.
+      FWelt(std::make_unique<TWelt>(new ImageSurface, new ImageSurface, std::move(factory),
+                                    std::make_shared<TRadialLayer>([this] { DrawRadials(); }))),
+      Flugzeuge(FWelt->Flugzeuge()), Stationen(FWelt->Stationen()), FSelectedPlane(FWelt->SelectedPlane()) {
     SetOpenCentred(true);
     setProperty("helpContext", 1001);
     // The layout is made for a small sans-serif face at 8 points, whatever
@@ -74,7 +79,8 @@ TfrmMainTalvex::TfrmMainTalvex(QWidget* parent)
     pnlMap->setObjectName(QStringLiteral("pnlMap"));
     pnlMap->setMinimumSize(1, 1);
     pnlMap->installEventFilter(this);
-    ImgNav = new ImageSurface(pnlMap);
+    ImgNav = FWelt->ImgNav();
+    ImgNav->setParent(pnlMap);
     ImgNav->setObjectName(QStringLiteral("ImgNav"));
     ImgNav->setProperty("helpContext", 3012);
     connect(ImgNav, &ImageSurface::MouseDown, this,
@@ -108,14 +114,8 @@ TfrmMainTalvex::~TfrmMainTalvex() {
     // A bound instrument and its aircraft hold each other; unbinding breaks
     // the cycle so that everything is released with the window.
     if (Flugweg) Flugweg->SetPlane(nullptr);
-    if (const auto active = ActivePlane(); active && IRadial) active->Detach(IRadial);
     ReleaseActivePlaneView();
-    for (const auto& plane : Flugzeuge) {
-        if (!plane) continue;
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
-            if (const auto instrument = plane->GetInstrument(slot)) TFlugzeug::UnbindInstrument(instrument);
-        }
-    }
+    FWelt->Unbind();
     RadialLayer.reset();
 }
 
@@ -180,9 +180,6 @@ void TfrmMainTalvex::FormCreate() {
     FRandom.seed(
         static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 
-    SetRadProc = [this] { DrawRadials(); };
-    IRadial = std::make_shared<TRadialLayer>(SetRadProc);
-
     {
         // Both surfaces show the first aircraft, the radial layer and the track in one repaint each.
         TUpdateBracket instrBracket(ImgInstr);
@@ -199,14 +196,11 @@ void TfrmMainTalvex::FormCreate() {
         ImgNav->SetBitmapSize(mapWidth, mapHeight);
         ImgNav->Bitmap().Fill(clWhite);
 
-        Flugzeuge.resize(1);
         seFlugzeug->setRange(1, 1);
         seFlugzeug->setValue(1);
         seFlugzeug->setReadOnly(true);
 
-        const std::shared_ptr<TFlugzeug> first =
-            TFlugzeug::Create(ImgNav, ImgInstr, RandomMapPosition(), 0, IRadial);
-        Flugzeuge[0] = first;
+        const std::shared_ptr<TFlugzeug> first = FWelt->AddFlugzeug(RandomMapPosition());
         pnlSetHeading->SetValueSettingInterface(first);
 
         RadialLayer = std::make_unique<BitmapLayer>(ImgNav);
@@ -219,9 +213,7 @@ void TfrmMainTalvex::FormCreate() {
         RadialLayer->SetLocation(QRectF(0, 0, mapWidth, mapHeight));
         RadialLayer->SetMouseEvents(false);
 
-        FSelectedPlane = 0;
-        first->SetSelected(true);
-        first->Attach(IRadial);
+        FWelt->Select(0);
         FollowActivePlane();
 
         CreateFlugweg();
@@ -347,8 +339,7 @@ void TfrmMainTalvex::DisplayHint(const QString& hint) {
 // The world
 
 std::shared_ptr<IPlaneSubject> TfrmMainTalvex::ActivePlane() const {
-    if (FSelectedPlane < 0 || FSelectedPlane >= static_cast<int>(Flugzeuge.size())) return nullptr;
-    return Flugzeuge[static_cast<std::size_t>(FSelectedPlane)];
+    return FWelt->ActivePlane();
 }
 
 int TfrmMainTalvex::RandomBelow(int n) {

@@ -2,6 +2,7 @@
 
 #include "shell/BaseFrm.h"
 #include "shell/Skins.h"
+#include "world/InstrumentFactory.h"
 #include "world/vxInterfaces.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ class THookHelpSystem;
 class TOffMapIndicator;
 class TRadialLayer;
 class TSzenenDatei;
+class TWelt;
 class TsuiSetValuePanel;
 
 // The main window: it owns the world (aircraft and stations), the map and the
@@ -52,7 +54,9 @@ public:
     static constexpr int AnimationPeriodMs = 20;
     static constexpr int SpeedRepeatMs = 250;
 
-    explicit TfrmMainTalvex(QWidget* parent = nullptr);
+    // The window builds its world with the instruments layer's factory
+    // (InstrumentFactory()); without one it fails at once.
+    explicit TfrmMainTalvex(TInstrumentFactory factory, QWidget* parent = nullptr);
     ~TfrmMainTalvex() override;
 
     // The screen check of the first activation: the message for a screen of
@@ -63,10 +67,17 @@ public:
     // start-up its button reads "starten", otherwise "zurück".
     void ShowInfo(QObject* sender);
 
-    // The world. Entries are never removed; index i is aircraft number i + 1.
-    std::vector<std::shared_ptr<IPlaneSubject>> Flugzeuge;
-    std::vector<std::shared_ptr<IStationSubject>> Stationen;
-    int FSelectedPlane = 0;
+private:
+    std::unique_ptr<TWelt> FWelt;
+
+public:
+    // The world, changed only through its own operations.
+    TWelt& Welt() const { return *FWelt; }
+    // The world's lists and active index, read live. Entries are never
+    // removed; index i is aircraft number i + 1.
+    const std::vector<std::shared_ptr<IPlaneSubject>>& Flugzeuge;
+    const std::vector<std::shared_ptr<IStationSubject>>& Stationen;
+    const int& FSelectedPlane;
 
     // The active aircraft, or nullptr if the index names none.
     std::shared_ptr<IPlaneSubject> ActivePlane() const;
@@ -113,6 +124,9 @@ public:
     void sbRMIClick(QAbstractButton* button);
     void cbFreqChange(QComboBox* selector);
     void seFlugzeugChange();
+    // The world has chosen its active aircraft: the controls and views that
+    // show the active aircraft follow.
+    void ActivePlaneChanged();
     // Buttons, value panels and selectors in line with the slots of aircraft index.
     void UpdateInstrumentPanel(int index);
     // The names of the stations an instrument of this code can be tuned to.
@@ -120,11 +134,6 @@ public:
     // Selects the entry naming the instrument's station (its second one for a
     // selector with a negative slot code); an untuned instrument selects none.
     void SelectTunedStation(QComboBox* selector, const std::shared_ptr<IInstrument>& instrument);
-    // Tunes the instrument of slotCode (negative: the second needle of slot
-    // -slotCode) to the station named, or untunes it; with reattachOnly it
-    // only attaches its station again (a name) or detaches it (no name).
-    void TuneInstrument(const std::shared_ptr<IPlaneSubject>& plane, const QString& name, bool reattachOnly,
-                        int slotCode);
 
     // MapEditor.cpp
     void btnVORaddClick();
@@ -274,8 +283,6 @@ public:
     bool layerMouseDown = false;
 
     std::unique_ptr<BitmapLayer> RadialLayer;
-    std::shared_ptr<IObserver> IRadial;
-    std::function<void()> SetRadProc;
 
     // The arrow towards the active aircraft while it is off the map, and its
     // heading and speed in the status line.

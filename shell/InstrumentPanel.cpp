@@ -6,6 +6,7 @@
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/Szene.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -73,9 +74,9 @@ void TfrmMainTalvex::TypeButtonClick(QAbstractButton* button, int code) {
         // Everything the new instrument and the release of the old one
         // announce ends in one redraw of the lines.
         const TNotificationBracket bracket;
-        plane->AddInstrument(code, slot, button->isChecked());
+        const auto instrument = Welt().PutInstrument(plane, slot, code, button->isChecked());
         if (code == icVOR) {
-            if (const auto vor = std::dynamic_pointer_cast<IVOR>(plane->GetInstrument(slot)))
+            if (const auto vor = std::dynamic_pointer_cast<IVOR>(instrument))
                 vor->SetDirToStation(mm2OptRtSm->isChecked());
         }
         UpdateInstrumentPanel(FSelectedPlane);
@@ -185,51 +186,7 @@ void TfrmMainTalvex::SelectTunedStation(QComboBox* selector, const std::shared_p
 
 void TfrmMainTalvex::cbFreqChange(QComboBox* selector) {
     if (!selector || selector->currentIndex() < 0) return;
-    TuneInstrument(ActivePlane(), selector->currentText(), false, selector->property("tag").toInt());
-}
-
-void TfrmMainTalvex::TuneInstrument(const std::shared_ptr<IPlaneSubject>& plane, const QString& name,
-                                    bool reattachOnly, int slotCode) {
-    if (!plane) return;
-    const bool second = slotCode < 0;
-    const int slot = second ? -slotCode : slotCode;
-    const auto instrument = plane->GetInstrument(slot);
-    const auto observer = std::dynamic_pointer_cast<IObserver>(instrument);
-    if (!observer || !observer->GetNotificationTypes().Contains(ntStationPosition)) return;
-    const auto first = std::dynamic_pointer_cast<IInstrumentMitStation>(instrument);
-    const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(instrument);
-    if (second ? !rmi2 : !first) return;
-    const auto current = [&] { return second ? rmi2->GetStation2() : first->GetStation(); };
-    const auto tune = [&](const std::shared_ptr<IStationSubject>& station) {
-        if (second)
-            rmi2->SetStation2Subject(station);
-        else
-            first->SetStationSubject(station);
-    };
-    // Untuning and tuning on the way end in one redraw of the lines.
-    const TNotificationBracket bracket;
-    if (reattachOnly) {
-        if (name.isEmpty()) {
-            if (second)
-                rmi2->DetachStation2Subject();
-            else
-                first->DetachStationSubject();
-        } else if (second) {
-            rmi2->AttachStation2Subject();
-        } else {
-            first->AttachStationSubject();
-        }
-        return;
-    }
-    for (const auto& station : Stationen) {
-        if (!station) continue;
-        const QString stationName = station->GetName();
-        if (!name.isEmpty() && stationName == name) {
-            if (current() != name) tune(station);
-        } else if (current() == stationName) {
-            tune(nullptr);
-        }
-    }
+    Welt().Tune(ActivePlane(), selector->currentText(), false, selector->property("tag").toInt());
 }
 
 // ---------------------------------------------------------------------------
@@ -237,43 +194,22 @@ void TfrmMainTalvex::TuneInstrument(const std::shared_ptr<IPlaneSubject>& plane,
 
 void TfrmMainTalvex::seFlugzeugChange() {
     if (Flugzeuge.empty()) return;
-    // The selector keeps its value within range; the index is bounded here as
-    // well, so no text can ever select an aircraft that does not exist.
-    const int count = static_cast<int>(Flugzeuge.size());
-    const int index = std::clamp(seFlugzeug->value(), 1, count) - 1;
-    // Detaching, attaching and re-attaching end in one redraw of the lines,
-    // drawn for the new aircraft as it finally is.
+    // The selector keeps its value within range; the world bounds the index
+    // as well, so no text can ever select an aircraft that does not exist.
+    // Everything on the way ends in one redraw of the lines, drawn for the
+    // new aircraft as it finally is.
     const TNotificationBracket bracket;
-    if (const auto previous = ActivePlane(); previous && IRadial) previous->Detach(IRadial);
-    FSelectedPlane = index;
-    if (const auto active = ActivePlane(); active && IRadial) active->Attach(IRadial);
-    FollowActivePlane();
     btnAnimStopClick();
-    for (int i = 0; i < count; ++i) {
-        const auto& plane = Flugzeuge[static_cast<std::size_t>(i)];
-        if (!plane) continue;
-        const bool selected = i == FSelectedPlane;
-        plane->SetSelected(selected);
-        if (selected) {
-            btnAnimReset->setEnabled(plane->GetAusgangsPositionGespeichert());
-            btnVisible->setText(plane->GetVisible() ? QStringLiteral("Flugzeug unsichtbar")
-                                                    : QStringLiteral("Flugzeug sichtbar"));
-        }
-        // Only the active aircraft's instruments follow their stations;
-        // which station each one is tuned to does not change.
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
-            const auto instrument = plane->GetInstrument(slot);
-            if (!instrument) continue;
-            QString name1, name2;
-            if (selected) {
-                if (const auto tuned = std::dynamic_pointer_cast<IInstrumentMitStation>(instrument))
-                    name1 = tuned->GetStation();
-                if (const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(instrument))
-                    name2 = rmi2->GetStation2();
-            }
-            TuneInstrument(plane, name1, true, slot);
-            if (instrument->GetTyp() == icRMI2) TuneInstrument(plane, name2, true, -slot);
-        }
+    Welt().Select(seFlugzeug->value() - 1);
+    ActivePlaneChanged();
+}
+
+void TfrmMainTalvex::ActivePlaneChanged() {
+    FollowActivePlane();
+    if (const auto plane = ActivePlane()) {
+        btnAnimReset->setEnabled(plane->GetAusgangsPositionGespeichert());
+        btnVisible->setText(plane->GetVisible() ? QStringLiteral("Flugzeug unsichtbar")
+                                                : QStringLiteral("Flugzeug sichtbar"));
     }
     UpdateInstrumentPanel(FSelectedPlane);
     if (Flugweg) Flugweg->SetPlane(std::dynamic_pointer_cast<TFlugzeug>(ActivePlane()));

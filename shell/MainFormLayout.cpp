@@ -5,6 +5,7 @@
 #include "shell/Hint.h"
 #include "shell/I_MainForm.h"
 #include "shell/ValuePanel.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -127,7 +128,8 @@ void TfrmMainTalvex::BuildControlPanel() {
     // so it is made first.
     BuildControlColumn(pnlControl);
 
-    ImgInstr = new ImageSurface(pnlControl);
+    ImgInstr = Welt().ImgInstr();
+    ImgInstr->setParent(pnlControl);
     ImgInstr->setObjectName(QStringLiteral("ImgInstr"));
     ImgInstr->setProperty("helpContext", 3011);
     ImgInstr->setGeometry(7, 31, 750, 247);

@@ -9,6 +9,7 @@
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -35,20 +36,12 @@ constexpr Qt::CursorShape DragCursor = Qt::DragMoveCursor;
 
 void TfrmMainTalvex::AddStation(const QString& typ) {
     const bool ndb = typ == QLatin1String("NDB");
-    // Numbers count per type; nothing is ever deleted, so none is reused.
-    const auto sameType = [&typ](const auto& station) { return station && station->GetTyp() == typ; };
-    const int number = 1 + static_cast<int>(std::count_if(Stationen.begin(), Stationen.end(), sameType));
-    const int index = static_cast<int>(Stationen.size());
     const int width = ImgNav->Bitmap().Width(), height = ImgNav->Bitmap().Height();
     // A map too small for the margin puts the NDB at 0 on that axis.
     const TSinglePoint position = ndb ? TSinglePoint{static_cast<float>(RandomBelow(width - NdbMargin)),
                                                      static_cast<float>(RandomBelow(height - NdbMargin))}
                                       : RandomMapPosition();
-    const QString freq = QString::number(number);
-    if (ndb)
-        Stationen.push_back(TNDB_S::Create(ImgNav, position, freq, index));
-    else
-        Stationen.push_back(TVOR_S::Create(ImgNav, position, freq, index));
+    Welt().AddStation(typ, position);
     (ndb ? btnRdmPosNDB : btnRdmPosVOR)->setEnabled(true);
     UpdateInstrumentPanel(FSelectedPlane);
 }
@@ -66,7 +59,7 @@ void TfrmMainTalvex::btnAddFlugzeugClick() {
     const int index = static_cast<int>(Flugzeuge.size());
     seFlugzeug->setMaximum(index + 1);
     seFlugzeug->setReadOnly(false);
-    Flugzeuge.push_back(TFlugzeug::Create(ImgNav, ImgInstr, RandomMapPosition(), index, IRadial));
+    Welt().AddFlugzeug(RandomMapPosition());
     // Aircraft number 100 could never be chosen in the two-digit selector.
     btnAddFlugzeug->setEnabled(index + 1 < MaxAircraft);
     // The selector's change makes the new aircraft the active one.

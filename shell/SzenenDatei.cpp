@@ -11,6 +11,7 @@
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,20 +34,6 @@ const QString FileFilter = QStringLiteral("Peilomat-Szenen (*.peilomat);;Alle Da
 
 QString ZuletztKey(int i) {
     return QStringLiteral("Datei%1").arg(i + 1);
-}
-
-// Instruments whose value panel sets something a scene keeps: the MDI's
-// card, the VOR indicator's OBS, the HSI's course.
-bool HasValue(int typ) {
-    return typ == icMDI || typ == icVOR || typ == icHSI;
-}
-
-std::shared_ptr<IStationSubject> StationNamed(const std::vector<std::shared_ptr<IStationSubject>>& stations,
-                                              const QString& name) {
-    if (name.isEmpty()) return nullptr;
-    for (const auto& station : stations)
-        if (station && station->GetName() == name) return station;
-    return nullptr;
 }
 
 } // namespace
@@ -152,41 +139,7 @@ void TSzenenDatei::SetFile(const QString& path) {
 // Scene and world
 
 TSzene TSzenenDatei::Capture() const {
-    TSzene s;
-    for (const auto& station : F->Stationen) {
-        if (!station) continue;
-        s.Stationen.push_back({station->GetTyp(), station->GetFrequenz().toInt(), station->GetPosition()});
-    }
-    for (const auto& plane : F->Flugzeuge) {
-        if (!plane) continue;
-        TSzenenFlugzeug f;
-        f.Position = plane->GetPosition();
-        f.Kurs = plane->GetKurs();
-        f.Speed = plane->GetSpeed();
-        f.Sichtbar = plane->GetVisible();
-        f.AusgangsPositionGespeichert = plane->GetAusgangsPositionGespeichert();
-        if (f.AusgangsPositionGespeichert) f.AusgangsPosition = plane->GetAusgangsPosition();
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
-            TSzenenInstrument& ins = f.Slots[static_cast<std::size_t>(slot)];
-            const auto instrument = plane->GetInstrument(slot);
-            if (!instrument) continue;
-            ins.Typ = instrument->GetTyp();
-            if (const auto bound = std::dynamic_pointer_cast<IInstrumentMitStation>(instrument))
-                ins.Station = bound->GetStation();
-            if (const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(instrument); rmi2 && ins.Typ == icRMI2)
-                ins.Station2 = rmi2->GetStation2();
-            if (const auto value = std::dynamic_pointer_cast<IValueSetting>(instrument);
-                value && HasValue(ins.Typ))
-                ins.Wert = value->GetValue();
-            if (const auto vor = std::dynamic_pointer_cast<IVOR>(instrument); vor && ins.Typ == icVOR)
-                ins.DirToStation = vor->GetDirToStation();
-        }
-        if (const auto concrete = std::dynamic_pointer_cast<TFlugzeug>(plane))
-            f.Flugweg = concrete->Flugweg().Stuecke();
-        s.Flugzeuge.push_back(std::move(f));
-    }
-    s.Aktiv = std::clamp(F->FSelectedPlane, 0, std::max(0, static_cast<int>(s.Flugzeuge.size()) - 1));
-    return s;
+    return F->Welt().Capture();
 }
 
 TSzene TSzenenDatei::StartScene() const {
@@ -204,43 +157,17 @@ void TSzenenDatei::TakeDown() {
     F->btnAnimStopClick();
     F->layerMouseDown = false;
     if (F->Flugweg) F->Flugweg->SetPlane(nullptr);
-    if (const auto active = F->ActivePlane(); active && F->IRadial) active->Detach(F->IRadial);
     // The value panels hold what they adjust; they let go first.
     for (TsuiSetValuePanel* panel : {F->pnlSetHeading, F->pnlSetValues1, F->pnlSetValues2, F->pnlSetValues3})
         panel->SetValueSettingInterface(nullptr);
-    // Emptying a slot untunes its instrument, detaches it from its aircraft
-    // and hides it; dropping the last references then removes the layers of
-    // instruments, aircraft and stations from both surfaces.
-    for (const auto& plane : F->Flugzeuge) {
-        if (!plane) continue;
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot)
-            plane->AddInstrument(icRBI, slot, false);
-    }
-    F->Flugzeuge.clear();
-    F->Stationen.clear();
-    F->FSelectedPlane = 0;
 }
 
 void TSzenenDatei::Apply(const TSzene& szene) {
-    ImageSurface* nav = F->ImgNav;
-    ImageSurface* instr = F->ImgInstr;
-    TUpdateBracket navBracket(nav);
-    TUpdateBracket instrBracket(instr);
+    TUpdateBracket navBracket(F->ImgNav);
+    TUpdateBracket instrBracket(F->ImgInstr);
     TakeDown();
+    F->Welt().Build(szene);
 
-    // Stations in creation order, each numbered within its type as the
-    // program numbers them; a new station goes below all others, so the
-    // stacking comes out as it was.
-    for (const TSzenenStation& st : szene.Stationen) {
-        const int index = static_cast<int>(F->Stationen.size());
-        const QString number = QString::number(st.Nummer);
-        std::shared_ptr<IStationSubject> station;
-        if (st.Typ == QLatin1String("VOR"))
-            station = TVOR_S::Create(nav, st.Position, number, index);
-        else
-            station = TNDB_S::Create(nav, st.Position, number, index);
-        F->Stationen.push_back(station);
-    }
     const auto hasType = [&](const char* typ) {
         return std::any_of(szene.Stationen.begin(), szene.Stationen.end(),
                            [typ](const TSzenenStation& st) { return st.Typ == QLatin1String(typ); });
@@ -248,67 +175,16 @@ void TSzenenDatei::Apply(const TSzene& szene) {
     F->btnRdmPosVOR->setEnabled(hasType("VOR"));
     F->btnRdmPosNDB->setEnabled(hasType("NDB"));
 
-    // Aircraft in creation order, each set up while it is the selected one,
-    // as the user would after adding it: position, heading, speed, then the
-    // instruments, their tuning and their values.
+    // The aircraft selector as adding aircraft leaves it; the panel, the
+    // lines and the track follow the active aircraft.
     const int count = static_cast<int>(szene.Flugzeuge.size());
-    for (int i = 0; i < count; ++i) {
-        const TSzenenFlugzeug& f = szene.Flugzeuge[static_cast<std::size_t>(i)];
-        const auto plane = TFlugzeug::Create(nav, instr, f.Position, i, F->IRadial);
-        F->Flugzeuge.push_back(plane);
-        if (i > 0) F->Flugzeuge[static_cast<std::size_t>(i - 1)]->SetSelected(false);
-        plane->SetSelected(true);
-        plane->SetValue(f.Kurs);
-        plane->SetSpeed(f.Speed);
-        plane->SetVisible(f.Sichtbar);
-        if (f.AusgangsPositionGespeichert) plane->SetAusgangsPosition(f.AusgangsPosition);
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
-            const TSzenenInstrument& ins = f.Slots[static_cast<std::size_t>(slot)];
-            if (ins.Typ == TSzenenInstrument::Leer) {
-                plane->AddInstrument(icRBI, slot, false);
-                continue;
-            }
-            plane->AddInstrument(ins.Typ, slot, true);
-            const auto instrument = plane->GetInstrument(slot);
-            if (!instrument) continue;
-            if (const auto vor = std::dynamic_pointer_cast<IVOR>(instrument))
-                vor->SetDirToStation(ins.DirToStation);
-            if (const auto value = std::dynamic_pointer_cast<IValueSetting>(instrument);
-                value && HasValue(ins.Typ))
-                value->SetValue(ins.Wert);
-            if (const auto bound = std::dynamic_pointer_cast<IInstrumentMitStation>(instrument))
-                if (const auto station = StationNamed(F->Stationen, ins.Station))
-                    bound->SetStationSubject(station);
-            if (const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(instrument))
-                if (const auto station = StationNamed(F->Stationen, ins.Station2))
-                    rmi2->SetStation2Subject(station);
-        }
-        plane->Flugweg().SetStuecke(f.Flugweg);
-        // Only the active aircraft's instruments follow their stations;
-        // which station each is tuned to stays.
-        if (i == szene.Aktiv) continue;
-        for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
-            const auto instrument = plane->GetInstrument(slot);
-            if (!instrument) continue;
-            if (const auto bound = std::dynamic_pointer_cast<IInstrumentMitStation>(instrument);
-                bound && !bound->GetStation().isEmpty())
-                bound->DetachStationSubject();
-            if (const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(instrument);
-                rmi2 && !rmi2->GetStation2().isEmpty())
-                rmi2->DetachStation2Subject();
-        }
-    }
-
-    // The aircraft selector as adding aircraft leaves it; choosing the active
-    // one brings the panel, the lines and the track in line with it.
     QSignalBlocker block(F->seFlugzeug);
     F->seFlugzeug->setRange(1, std::max(1, count));
     F->seFlugzeug->setReadOnly(count <= 1);
     F->seFlugzeug->setValue(szene.Aktiv + 1);
     block.unblock();
-    if (const auto last = F->Flugzeuge.empty() ? nullptr : F->Flugzeuge.back()) last->SetSelected(false);
-    F->FSelectedPlane = -1;
-    F->seFlugzeugChange();
+    F->btnAnimStopClick();
+    F->ActivePlaneChanged();
     F->pnlSetHeading->SetValueSettingInterface(std::dynamic_pointer_cast<IValueSetting>(F->ActivePlane()));
     F->DrawRadials();
 }

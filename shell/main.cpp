@@ -1,3 +1,4 @@
+#include "instruments/InstrumentRegistry.h"
 #include "platform/DisplayCheck.h"
 #include "shell/CheckPrevious.h"
 #include "shell/I_MainForm.h"
@@ -73,7 +74,7 @@ int main(int argc, char* argv[]) {
         ~LogRelease() { SetDLogFile(nullptr); }
     } logRelease;
 
-    TfrmMainTalvex window;
+    TfrmMainTalvex window(InstrumentFactory());
     window.Szenen->SetStartFile(TSzenenDatei::FileArgument(app.arguments()));
     ConnectInstanceGuard(&window);
     window.show();

@@ -2,7 +2,6 @@
 
 #include "platform/Colors.h"
 #include "platform/UpdateBracket.h"
-#include "world/InstrumentFactory.h"
 #include "world/InstrumentUtilsClass.h"
 
 #include <cmath>
@@ -20,8 +19,9 @@ constexpr std::array<TSinglePoint, 21> SymbolOutline{{
 } // namespace
 
 TFlugzeug::TFlugzeug(ImageSurface* imgNav, ImageSurface* imgInstr, const TSinglePoint& pos, int tag,
-                     const std::shared_ptr<IObserver>& radObj)
-    : FPos(pos), FImgNav(imgNav), FImgInstr(imgInstr), FFS(SymbolOutline), FRadial(radObj) {
+                     const std::shared_ptr<IObserver>& radObj, TInstrumentFactory factory)
+    : FPos(pos), FImgNav(imgNav), FImgInstr(imgInstr), FFS(SymbolOutline), FRadial(radObj),
+      FFactory(std::move(factory)) {
     FFLayer = std::make_unique<BitmapLayer>(imgNav);
     FFLayer->Bitmap().SetSize(SymbolSize, SymbolSize);
     FFLayer->SetDrawMode(BitmapLayer::DrawMode::Blend);
@@ -37,8 +37,9 @@ TFlugzeug::~TFlugzeug() = default;
 
 std::shared_ptr<TFlugzeug> TFlugzeug::Create(ImageSurface* imgNav, ImageSurface* imgInstr,
                                              const TSinglePoint& pos, int tag,
-                                             const std::shared_ptr<IObserver>& radObj) {
-    std::shared_ptr<TFlugzeug> plane(new TFlugzeug(imgNav, imgInstr, pos, tag, radObj));
+                                             const std::shared_ptr<IObserver>& radObj,
+                                             TInstrumentFactory factory) {
+    std::shared_ptr<TFlugzeug> plane(new TFlugzeug(imgNav, imgInstr, pos, tag, radObj, std::move(factory)));
     plane->AddInstrument(icKursKreisel, 0, true);
     return plane;
 }
@@ -140,7 +141,7 @@ void TFlugzeug::AddInstrument(int instrType, int n, bool ins) {
                 // Whoever still holds the old instrument must not see it on the panel.
                 slot->SetVisible(false);
             }
-            slot = CreateInstrument(instrType, FImgInstr, n * SlotWidth, 0, SlotWidth, FRadial);
+            slot = FFactory ? FFactory(instrType, FImgInstr, n * SlotWidth, 0, SlotWidth, FRadial) : nullptr;
             if (auto bound = std::dynamic_pointer_cast<IInstrumentMitPlane>(slot))
                 bound->SetPlaneSubject(shared_from_this());
         }

@@ -4,6 +4,7 @@
 #include "platform/SinglePoint.h"
 #include "world/BaseObserver.h"
 #include "world/Flugweg.h"
+#include "world/InstrumentFactory.h"
 #include "world/vxInterfaces.h"
 
 #include <array>
@@ -22,9 +23,12 @@ public:
 
     // Binding instruments needs a shared_ptr to the aircraft, so construction
     // ends here, after the object is owned: a heading indicator goes into slot 0.
+    // The slots are filled from factory; without one they stay empty (the
+    // world's own tests look at the aircraft alone).
     static std::shared_ptr<TFlugzeug> Create(ImageSurface* imgNav, ImageSurface* imgInstr,
                                              const TSinglePoint& pos, int tag,
-                                             const std::shared_ptr<IObserver>& radObj);
+                                             const std::shared_ptr<IObserver>& radObj,
+                                             TInstrumentFactory factory);
     ~TFlugzeug() override;
 
     TFlugzeug(const TFlugzeug&) = delete;
@@ -67,7 +71,7 @@ public:
 
 private:
     TFlugzeug(ImageSurface* imgNav, ImageSurface* imgInstr, const TSinglePoint& pos, int tag,
-              const std::shared_ptr<IObserver>& radObj);
+              const std::shared_ptr<IObserver>& radObj, TInstrumentFactory factory);
     void PlaceLayer();
 
     float FKurs = 0.0f;
@@ -85,4 +89,5 @@ private:
     bool FAusgangsPositionGespeichert = false;
     std::array<std::shared_ptr<IInstrument>, SlotCount> FInstr;
     TFlugweg FFlugweg;
+    TInstrumentFactory FFactory;
 };

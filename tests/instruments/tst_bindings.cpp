@@ -2,6 +2,7 @@
 // slots, with real aircraft and stations.
 #include "instruments/HSI.h"
 #include "instruments/InstrumentMitStation.h"
+#include "instruments/InstrumentRegistry.h"
 #include "instruments/KursKreisel.h"
 #include "instruments/MDI.h"
 #include "instruments/RBI.h"
@@ -11,7 +12,6 @@
 #include "rig/InstrumentRig.h"
 #include "tests/support/instrumentprobe.h"
 #include "tests/support/recordingobserver.h"
-#include "world/InstrumentFactory.h"
 #include "world/RadialLayer.h"
 
 #include <QtTest>
@@ -130,7 +130,7 @@ private slots:
     }
 
     void notificationsOfOtherAircraftAreIgnored() {
-        auto other = TFlugzeug::Create(nav, instr, {400, 400}, 2, radial);
+        auto other = TFlugzeug::Create(nav, instr, {400, 400}, 2, radial, InstrumentFactory());
         other->SetSelected(true);
         auto probe = ProbeInstrument::Create(instr, radial);
         probe->SetPlaneSubject(plane);
@@ -146,7 +146,7 @@ private slots:
         other->AddInstrument(icKursKreisel, 0, false);
     }
     void rebindingMovesTheInstrumentToTheOtherAircraft() {
-        auto other = TFlugzeug::Create(nav, instr, {400, 400}, 2, radial);
+        auto other = TFlugzeug::Create(nav, instr, {400, 400}, 2, radial, InstrumentFactory());
         auto probe = ProbeInstrument::Create(instr, radial);
         probe->SetPlaneSubject(plane);
         const int planeObservers = plane->ObserverCount();
@@ -316,7 +316,7 @@ private slots:
     void factoryMakesTheClassOfEachCode() {
         QFETCH(int, code);
         QFETCH(TIsClass, isClass);
-        const auto made = CreateInstrument(code, instr, 0, 0, TFlugzeug::SlotWidth, radial);
+        const auto made = InstrumentFactory()(code, instr, 0, 0, TFlugzeug::SlotWidth, radial);
         if (!isClass) {
             QVERIFY(!made);
             return;
@@ -436,7 +436,7 @@ private slots:
         const auto layer = std::make_shared<TRadialLayer>([&] {
             if (vor) seen.push_back({vor->GetStation(), vor->GetToFrom()});
         });
-        auto aircraft = TFlugzeug::Create(nav, instr, {100, 200}, 2, layer);
+        auto aircraft = TFlugzeug::Create(nav, instr, {100, 200}, 2, layer, InstrumentFactory());
         aircraft->SetSelected(true);
         aircraft->AddInstrument(icVOR, 1, true);
         vor = std::dynamic_pointer_cast<TVOR>(aircraft->GetInstrument(1));

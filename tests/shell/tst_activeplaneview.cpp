@@ -3,8 +3,10 @@
 #include "shell/OffMapIndicator.h"
 #include "shell/WertEingabeForm.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,21 +45,12 @@ void VerifyArrowShown(const TfrmMainTalvex& form) {
 // A station with a VOR indicator of the active aircraft tuned to it, so that
 // the radial layer draws lines and comes to the top with every move.
 std::shared_ptr<IStationSubject> TunedStation(TfrmMainTalvex& form, TSinglePoint at) {
-    auto station = std::shared_ptr<IStationSubject>(TVOR_S::Create(form.ImgNav, at, QStringLiteral("1"), 0));
-    form.Stationen.push_back(station);
+    std::shared_ptr<IStationSubject> station = form.Welt().AddStation(QStringLiteral("VOR"), at);
     const auto plane = form.Flugzeuge[0];
     plane->AddInstrument(icVOR, 1, true);
     std::dynamic_pointer_cast<IInstrumentMitStation>(plane->GetInstrument(1))->SetStationSubject(station);
     form.DrawRadials();
     return station;
-}
-
-std::shared_ptr<IPlaneSubject> AddPlane(TfrmMainTalvex& form, TSinglePoint at) {
-    const int index = static_cast<int>(form.Flugzeuge.size());
-    form.Flugzeuge.push_back(TFlugzeug::Create(form.ImgNav, form.ImgInstr, at, index, form.IRadial));
-    form.seFlugzeug->setMaximum(index + 1);
-    form.seFlugzeug->setReadOnly(false);
-    return form.Flugzeuge.back();
 }
 
 QLabel* FlightLabel(const TfrmMainTalvex& form) {
@@ -229,7 +222,7 @@ void TestActivePlaneView::arrowFollowsActiveAircraft() {
     const auto first = form->Flugzeuge[0];
     first->SetPosition(TSinglePoint{-30.0f, 100.0f});
     QVERIFY(form->OffMapIndicator->Shown());
-    const auto second = AddPlane(*form, TSinglePoint{100.0f, 100.0f});
+    const auto second = AddPlaneAt(*form, TSinglePoint{100.0f, 100.0f}, false);
     form->seFlugzeug->setValue(2);
     QCOMPARE(form->OffMapIndicator->Plane(), second);
     QVERIFY(!form->OffMapIndicator->Shown());
@@ -240,7 +233,7 @@ void TestActivePlaneView::arrowFollowsActiveAircraft() {
     QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(100, 12));
 
     // An aircraft made while the arrow shows lies above it until selected.
-    const auto third = AddPlane(*form, TSinglePoint{100.0f, 20.0f});
+    const auto third = AddPlaneAt(*form, TSinglePoint{100.0f, 20.0f}, false);
     form->seFlugzeug->setValue(2);
     form->seFlugzeug->setValue(3);
     form->seFlugzeug->setValue(2);
@@ -339,7 +332,7 @@ void TestActivePlaneView::statusFollowsActiveAircraft() {
     form->DisplayHint(QString());
     QVERIFY(label->isVisible());
 
-    const auto second = AddPlane(*form, TSinglePoint{100.0f, 100.0f});
+    const auto second = AddPlaneAt(*form, TSinglePoint{100.0f, 100.0f}, false);
     second->SetValue(180.0f);
     QCOMPARE(label->text(), QStringLiteral("HDG 090°  v 3,5"));
     form->seFlugzeug->setValue(2);

@@ -1,5 +1,6 @@
 #include "shell/WertEingabeForm.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 
 #include <QPushButton>
@@ -296,11 +297,7 @@ void TestAnimation::speedEntry() {
 void TestAnimation::switchingAircraftStopsAnimation() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
-    const int index = 1;
-    form->Flugzeuge.push_back(
-        TFlugzeug::Create(form->ImgNav, form->ImgInstr, TSinglePoint{50.0f, 50.0f}, index, form->IRadial));
-    form->seFlugzeug->setMaximum(2);
-    form->seFlugzeug->setReadOnly(false);
+    AddPlaneAt(*form, TSinglePoint{50.0f, 50.0f}, false);
     const auto first = form->Flugzeuge[0];
     const auto second = form->Flugzeuge[1];
     second->SetSpeed(3.0f);

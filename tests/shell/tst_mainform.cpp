@@ -4,6 +4,7 @@
 #include "shell/InfoForm.h"
 #include "shell/ValuePanel.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 
 #include <QAction>
@@ -65,15 +66,6 @@ void WriteFile(const QString& path, const QByteArray& content) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
-}
-
-// A second aircraft as the program's "add aircraft" makes it, for tests of
-// switching between aircraft.
-void AddPlane(TfrmMainTalvex& form, const TSinglePoint& pos) {
-    const int index = static_cast<int>(form.Flugzeuge.size());
-    form.Flugzeuge.push_back(TFlugzeug::Create(form.ImgNav, form.ImgInstr, pos, index, form.IRadial));
-    form.seFlugzeug->setMaximum(index + 1);
-    form.seFlugzeug->setReadOnly(false);
 }
 
 } // namespace
@@ -702,7 +694,7 @@ void TestMainForm::aircraftSelectorNeverSelectsMissingAircraft() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
     for (int i = 1; i < planes; ++i)
-        AddPlane(*form, TSinglePoint{10.0f * i, 20.0f});
+        AddPlaneAt(*form, TSinglePoint{10.0f * i, 20.0f}, false);
     QLineEdit* edit = form->seFlugzeug->findChild<QLineEdit*>();
     QVERIFY(edit);
     edit->selectAll();

@@ -3,6 +3,7 @@
 #include "tests/support/testsupport.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -107,14 +108,9 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
     const int w = f.ImgNav->Bitmap().Width(), h = f.ImgNav->Bitmap().Height();
     auto somewhere = [&] { return TSinglePoint{float(uniform(0, w - 1)), float(uniform(0, h - 1))}; };
 
-    for (int i = 0; i < 6; ++i) {
-        const QString number = QString::number(i / 2 + 1);
-        f.Stationen.push_back(
-            i % 2 ? std::shared_ptr<IStationSubject>(TNDB_S::Create(f.ImgNav, somewhere(), number, i))
-                  : std::shared_ptr<IStationSubject>(TVOR_S::Create(f.ImgNav, somewhere(), number, i)));
-    }
-    f.Flugzeuge.push_back(TFlugzeug::Create(f.ImgNav, f.ImgInstr, somewhere(), 1, f.IRadial));
-    f.Flugzeuge.back()->SetSelected(false);
+    for (int i = 0; i < 6; ++i)
+        f.Welt().AddStation(i % 2 ? QStringLiteral("NDB") : QStringLiteral("VOR"), somewhere());
+    f.Welt().AddFlugzeug(somewhere());
     f.seFlugzeug->setRange(1, 2);
     auto tune = [&](const std::shared_ptr<IPlaneSubject>& plane) {
         const int types[] = {0, 1, 2, 3, 4, 5, 6};

@@ -5,9 +5,11 @@
 #include "shell/PlainMessage.h"
 #include "shell/SzenenDatei.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,30 +79,6 @@ private:
     TModalRunner m_previous;
 };
 
-std::shared_ptr<IStationSubject> AddStation(TfrmMainTalvex& form, const QString& typ, TSinglePoint pos) {
-    const int index = static_cast<int>(form.Stationen.size());
-    int n = 1;
-    for (const auto& s : form.Stationen)
-        n += s->GetTyp() == typ ? 1 : 0;
-    std::shared_ptr<IStationSubject> station;
-    if (typ == QLatin1String("VOR"))
-        station = TVOR_S::Create(form.ImgNav, pos, QString::number(n), index);
-    else
-        station = TNDB_S::Create(form.ImgNav, pos, QString::number(n), index);
-    form.Stationen.push_back(station);
-    return station;
-}
-
-std::shared_ptr<TFlugzeug> AddPlane(TfrmMainTalvex& form, TSinglePoint pos) {
-    const int index = static_cast<int>(form.Flugzeuge.size());
-    auto plane = TFlugzeug::Create(form.ImgNav, form.ImgInstr, pos, index, form.IRadial);
-    form.Flugzeuge.push_back(plane);
-    form.seFlugzeug->setMaximum(index + 1);
-    form.seFlugzeug->setReadOnly(false);
-    form.seFlugzeug->setValue(index + 1);
-    return plane;
-}
-
 void Tune(const std::shared_ptr<IPlaneSubject>& plane, int slot, const std::shared_ptr<IStationSubject>& one,
           const std::shared_ptr<IStationSubject>& two = nullptr) {
     const auto instrument = plane->GetInstrument(slot);
@@ -116,11 +94,11 @@ void SetValue(const std::shared_ptr<IPlaneSubject>& plane, int slot, float value
 // Three aircraft, five stations, every instrument type, both needles, a
 // hidden aircraft with a stored start position, a flown track.
 void BuildLesson(TfrmMainTalvex& form) {
-    const auto vor1 = AddStation(form, "VOR", {150, 120});
-    const auto ndb1 = AddStation(form, "NDB", {420, 90});
-    const auto vor2 = AddStation(form, "VOR", {650, 250});
-    const auto ndb2 = AddStation(form, "NDB", {300, 300});
-    const auto vor3 = AddStation(form, "VOR", {800, 60});
+    const auto vor1 = form.Welt().AddStation(QStringLiteral("VOR"), {150, 120});
+    const auto ndb1 = form.Welt().AddStation(QStringLiteral("NDB"), {420, 90});
+    const auto vor2 = form.Welt().AddStation(QStringLiteral("VOR"), {650, 250});
+    const auto ndb2 = form.Welt().AddStation(QStringLiteral("NDB"), {300, 300});
+    const auto vor3 = form.Welt().AddStation(QStringLiteral("VOR"), {800, 60});
 
     const auto one = form.Flugzeuge[0];
     one->SetPosition({500, 200});
@@ -135,7 +113,7 @@ void BuildLesson(TfrmMainTalvex& form) {
     one->AddInstrument(icRMI2, 2, true);
     Tune(one, 2, ndb1, vor3);
 
-    const auto two = AddPlane(form, {200, 250});
+    const auto two = AddPlaneAt(form, {200, 250}, true);
     two->SetValue(123);
     two->SetSpeed(2.5f);
     two->AddInstrument(icRBI, 1, true);
@@ -146,7 +124,7 @@ void BuildLesson(TfrmMainTalvex& form) {
     two->SetAusgangsPosition({190, 260});
     two->SetVisible(false);
 
-    const auto three = AddPlane(form, {700, 330});
+    const auto three = AddPlaneAt(form, {700, 330}, true);
     three->AddInstrument(icRMI, 1, true);
     Tune(three, 1, ndb2);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/InstrumentRegistry.h"
 #include "shell/I_MainForm.h"
 
 #include <QSize>
@@ -14,6 +15,8 @@ class QDialog;
 // not depend on the test platform's screen.
 class TTestMainForm : public TfrmMainTalvex {
 public:
+    TTestMainForm() : TfrmMainTalvex(InstrumentFactory()) {}
+
     QSize Screen{1280, 1024};
 
 protected:

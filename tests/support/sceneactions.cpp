@@ -1,9 +1,12 @@
 #include "tests/support/sceneactions.h"
 
 #include "shell/I_MainForm.h"
+#include "world/I_Flugzeug.h"
+#include "world/Welt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTest>
 
 QWidget* Control(TfrmMainTalvex& form, const char* name) {
@@ -38,4 +41,14 @@ bool Pick(TfrmMainTalvex& form, const char* selector, const QString& entry) {
 QString Chosen(TfrmMainTalvex& form, const char* selector) {
     auto* box = qobject_cast<QComboBox*>(Control(form, selector));
     return box && box->currentIndex() >= 0 ? box->currentText() : QString();
+}
+
+std::shared_ptr<IPlaneSubject> AddPlaneAt(TfrmMainTalvex& form, const TSinglePoint& pos, bool select) {
+    std::shared_ptr<IPlaneSubject> plane = form.Welt().AddFlugzeug(pos);
+    auto* selector = form.findChild<QSpinBox*>(QStringLiteral("seFlugzeug"));
+    const int count = static_cast<int>(form.Flugzeuge.size());
+    selector->setMaximum(count);
+    selector->setReadOnly(false);
+    if (select) selector->setValue(count);
+    return plane;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/SinglePoint.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class IPlaneSubject;
 class QComboBox;
 class QWidget;
 class TfrmMainTalvex;
@@ -21,3 +26,8 @@ QStringList Entries(const QComboBox* selector);
 bool Pick(TfrmMainTalvex& form, const char* selector, const QString& entry);
 // The selector's chosen entry, empty for none.
 QString Chosen(TfrmMainTalvex& form, const char* selector);
+
+// A new aircraft at pos, made by the world as "Flugzeug" makes it but at a
+// chosen place; the aircraft selector takes it into its range and, with
+// select, chooses it as the button does.
+std::shared_ptr<IPlaneSubject> AddPlaneAt(TfrmMainTalvex& form, const TSinglePoint& pos, bool select);

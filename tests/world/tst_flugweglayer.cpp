@@ -2,7 +2,6 @@
 #include "tests/support/pixelprobe.h"
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
-#include "world/InstrumentFactory.h"
 
 #include <QTest>
 
@@ -38,7 +37,8 @@ private slots:
 
 private:
     std::shared_ptr<TFlugzeug> NewPlane(TSinglePoint pos, int tag) {
-        auto plane = TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, nullptr);
+        // The aircraft alone, without instruments (no factory).
+        auto plane = TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, nullptr, {});
         return plane;
     }
 
@@ -48,7 +48,6 @@ private:
 };
 
 void TestFlugwegLayer::init() {
-    SetInstrumentFactory(nullptr);
     m_nav = std::make_unique<ImageSurface>();
     m_nav->SetBitmapSize(800, 500);
     m_nav->Bitmap().Fill(0xFFFFFFFF);

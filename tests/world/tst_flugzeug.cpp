@@ -131,12 +131,12 @@ void UnbindFakes() {
     g_fakes.clear();
 }
 
-void InstallFakeFactory() {
-    SetInstrumentFactory([](int type, ImageSurface* image, int left, int top, int width,
-                            const std::shared_ptr<IObserver>& radial) -> std::shared_ptr<IInstrument> {
+TInstrumentFactory FakeFactory() {
+    return [](int type, ImageSurface* image, int left, int top, int width,
+              const std::shared_ptr<IObserver>& radial) -> std::shared_ptr<IInstrument> {
         g_calls.push_back({type, image, left, top, width, radial});
         return NewFake(type);
-    });
+    };
 }
 
 std::shared_ptr<TFakeInstrument> Fake(const std::shared_ptr<IInstrument>& instrument) {
@@ -175,8 +175,10 @@ private slots:
 
 private:
     std::shared_ptr<TFlugzeug> NewPlane(TSinglePoint pos = {100, 100}, int tag = 0) {
-        return TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, m_radial);
+        return TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, m_radial, m_factory);
     }
+
+    TInstrumentFactory m_factory;
 
     std::unique_ptr<ImageSurface> m_nav;
     std::unique_ptr<ImageSurface> m_instr;
@@ -191,12 +193,12 @@ void TestFlugzeug::init() {
     m_instr->SetBitmapSize(750, 250);
     m_radial = std::make_shared<TRecordingObserver>(TNotificationTypes{ntPosition, ntStationPosition, ntOBS});
     g_calls.clear();
-    InstallFakeFactory();
+    m_factory = FakeFactory();
 }
 
 void TestFlugzeug::cleanup() {
     UnbindFakes();
-    SetInstrumentFactory(nullptr);
+    m_factory = nullptr;
     g_calls.clear();
     m_radial.reset();
     m_instr.reset();
@@ -250,7 +252,7 @@ void TestFlugzeug::createBuildsSymbolLayerAndHeadingIndicator() {
 }
 
 void TestFlugzeug::createWithoutFactoryLeavesSlotsEmpty() {
-    SetInstrumentFactory(nullptr);
+    m_factory = nullptr;
     auto plane = NewPlane();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!plane->GetInstrument(i));

@@ -127,7 +127,7 @@ struct TScene {
         Layer.Bitmap().SetSize(600, 400);
         Layer.SetDrawMode(BitmapLayer::DrawMode::Blend);
         Layer.SetLocation(QRectF(0, 0, 600, 400));
-        Plane = TFlugzeug::Create(&Map, nullptr, aircraft, 0, Radial);
+        Plane = TFlugzeug::Create(&Map, nullptr, aircraft, 0, Radial, {});
         Plane->SetSelected(true);
     }
     ~TScene() {

@@ -8,14 +8,14 @@
 // --home flies the aircraft nose-on to station N (homing) in the wind and
 // draws its track; the lines stay where the flight began. Speeds are map
 // pixels per step; the wind blows from FROM degrees.
+#include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
-#include "rig/InstrumentRig.h"
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
-#include "world/InstrumentFactory.h"
 #include "world/InstrumentUtilsClass.h"
 #include "world/RadialLayer.h"
+#include "world/Welt.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -218,28 +218,21 @@ int main(int argc, char** argv) {
     lines.SetMouseEvents(false);
 
     // Each kind counts its stations from 1, as the program names them.
-    std::vector<std::shared_ptr<IStationSubject>> stations;
-    int vors = 0;
-    int ndbs = 0;
-    for (const TStationArg& s : m.stations) {
-        const int index = static_cast<int>(stations.size());
-        if (s.vor)
-            stations.push_back(TVOR_S::Create(&map, s.pos, QString::number(++vors), index));
-        else
-            stations.push_back(TNDB_S::Create(&map, s.pos, QString::number(++ndbs), index));
-    }
+    TWelt welt(&map, &panel, InstrumentFactory(), std::make_shared<TRadialLayer>([] {}));
+    const auto& stations = welt.Stationen();
+    for (const TStationArg& s : m.stations)
+        welt.AddStation(s.vor ? QStringLiteral("VOR") : QStringLiteral("NDB"), s.pos);
     TSinglePoint at = m.plane;
     if (m.radial)
         at = PointOnRadial(m.stations[static_cast<std::size_t>(m.radial->first - 1)].pos,
                            m.radial->second.first, m.radial->second.second);
 
-    auto radial = std::make_shared<TRadialLayer>([] {});
-    auto plane = TFlugzeug::Create(&map, &panel, at, 0, radial);
+    auto plane = welt.AddFlugzeug(at);
     plane->SetKurs(m.heading);
     plane->SetSelected(true);
     for (const TInstrumentArg& a : m.instruments) {
-        plane->AddInstrument(a.typ, a.slot, true);
-        const auto bound = std::dynamic_pointer_cast<IInstrumentMitStation>(plane->GetInstrument(a.slot));
+        const auto bound =
+            std::dynamic_pointer_cast<IInstrumentMitStation>(welt.PutInstrument(plane, a.slot, a.typ));
         if (!bound) {
             std::fputs("help-map: instrument missing\n", stderr);
             return 1;
@@ -278,9 +271,6 @@ int main(int argc, char** argv) {
     const bool saved = map.Render().save(m.out, "PNG");
     if (track) track->SetPlane(nullptr);
 
-    // Break the binding cycles so that everything is released in order.
-    for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot)
-        if (const auto instrument = plane->GetInstrument(slot)) TFlugzeug::UnbindInstrument(instrument);
     if (!saved) {
         std::fprintf(stderr, "help-map: cannot write %s\n", qPrintable(m.out));
         return 1;

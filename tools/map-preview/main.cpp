@@ -1,9 +1,11 @@
 // Shows the map with two aircraft and two stations, or writes it to a PNG:
 //   map-preview [--out FILE.png]
+#include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
 #include "world/RadialLayer.h"
+#include "world/Welt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,15 +31,16 @@ int main(int argc, char* argv[]) {
 
     auto radial = std::make_shared<TRadialLayer>([] {});
 
-    auto vor = TVOR_S::Create(&map, {250, 180}, QStringLiteral("1"), 0);
-    auto ndb = TNDB_S::Create(&map, {560, 330}, QStringLiteral("1"), 1);
+    TWelt welt(&map, &panel, InstrumentFactory(), radial);
+    auto vor = welt.AddStation(QStringLiteral("VOR"), {250, 180});
+    welt.AddStation(QStringLiteral("NDB"), {560, 330});
     // An instrument tuned to the VOR: it is in use, so it is drawn red.
     vor->Attach(radial);
 
-    auto selected = TFlugzeug::Create(&map, &panel, {420, 240}, 0, radial);
+    auto selected = welt.AddFlugzeug({420, 240});
     selected->SetKurs(30);
     selected->SetSelected(true);
-    auto other = TFlugzeug::Create(&map, &panel, {150, 380}, 1, radial);
+    auto other = welt.AddFlugzeug({150, 380});
     other->SetKurs(200);
     other->Paint();
 
