@@ -9,6 +9,7 @@ set(PEILOMAT_PACKAGING ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 
 install(TARGETS Talvex RUNTIME DESTINATION bin)
 install(FILES shell/MP10.ssk DESTINATION share/peilomat)
+install(FILES packaging/Beispiellektion.peilomat DESTINATION share/peilomat)
 
 # The help files come from help/ once it is built; they are the same files the
 # program opens from the build folder.

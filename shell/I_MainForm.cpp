@@ -1,6 +1,7 @@
 #include "shell/I_MainForm.h"
 #include "platform/IniFile.h"
 #include "shell/SzenenDatei.h"
+#include "shell/Uebung.h"
 #include "world/FlugwegLayer.h"
 #include <QMenu>
 
@@ -225,6 +226,7 @@ void TfrmMainTalvex::FormCreate() {
         const qsizetype at = items.indexOf(beenden1);
         Szenen->BuildMenu(datei, at > 0 ? items[at - 1] : beenden1);
     }
+    Uebung = new TUebung(this);
 }
 
 void TfrmMainTalvex::ApplyMinimumSize() {

@@ -35,6 +35,7 @@ class THookHelpSystem;
 class TOffMapIndicator;
 class TRadialLayer;
 class TSzenenDatei;
+class TUebung;
 class TWelt;
 class TsuiSetValuePanel;
 
@@ -296,6 +297,8 @@ public:
     std::shared_ptr<TFlugwegLayer> Flugweg;
     // Scene files: the file commands, the unsaved-changes question, recovery.
     TSzenenDatei* Szenen = nullptr;
+    // Exercises: the lesson's tasks asked, judged and evaluated.
+    TUebung* Uebung = nullptr;
 
 private:
     std::mt19937 FRandom;

@@ -139,7 +139,10 @@ void TSzenenDatei::SetFile(const QString& path) {
 // Scene and world
 
 TSzene TSzenenDatei::Capture() const {
-    return F->Welt().Capture();
+    TSzene s = F->Welt().Capture();
+    // The tasks are no part of the live world: they stay as the file gave them.
+    s.Aufgaben = FAufgaben;
+    return s;
 }
 
 TSzene TSzenenDatei::StartScene() const {
@@ -187,6 +190,8 @@ void TSzenenDatei::Apply(const TSzene& szene) {
     F->ActivePlaneChanged();
     F->pnlSetHeading->SetValueSettingInterface(std::dynamic_pointer_cast<IValueSetting>(F->ActivePlane()));
     F->DrawRadials();
+    FAufgaben = szene.Aufgaben;
+    emit Applied();
 }
 
 // ---------------------------------------------------------------------------

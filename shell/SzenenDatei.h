@@ -51,6 +51,8 @@ public:
     bool Modified() const;
     // The scene's file, empty while it has none.
     QString FileName() const { return FFile; }
+    // The lesson's tasks, as the scene last opened brought them; none for a new scene.
+    const std::vector<TAufgabe>& Aufgaben() const { return FAufgaben; }
     QStringList Zuletzt() const { return FZuletzt; }
 
     // Asked by the main window before it closes; false keeps it open. After
@@ -78,6 +80,10 @@ public:
     QAction* mm2SpeichernUnter = nullptr;
     std::array<QAction*, MaxZuletzt> mm2Zuletzt{};
 
+signals:
+    // A scene has been built into the world (opened, new, recovered).
+    void Applied();
+
 private:
     // The unsaved-changes question before the scene is replaced or closed.
     bool MayReplace();
@@ -94,4 +100,5 @@ private:
     QStringList FZuletzt;
     QString FStartFile;
     bool FQuitRequested = false;
+    std::vector<TAufgabe> FAufgaben;
 };

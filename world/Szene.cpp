@@ -460,7 +460,8 @@ QByteArray ToJson(const TSzene& szene, const QString& herkunft) {
         line(3, "]");
         line(2, "}" + sep(i, szene.Flugzeuge.size()));
     }
-    line(1, "]");
+    line(1, szene.Aufgaben.empty() ? "]" : "],");
+    out += Aufgaben::Schreiben(szene.Aufgaben, false);
     line(0, "}");
     return out;
 }
@@ -506,6 +507,12 @@ bool FromJson(const QByteArray& input, TSzene& szene, QString& error, QString* h
         error = r.Fehler;
         return false;
     }
+    QHash<QString, QString> stationen;
+    for (const TSzenenStation& st : result.Stationen)
+        stationen.insert(st.Name(), st.Typ);
+    // Distances need the scale that the flight physics bring.
+    const bool hatMassstab = root.value(QLatin1String("flugphysik")).isObject();
+    if (!Aufgaben::Lesen(root, stationen, hatMassstab, result.Aufgaben, error)) return false;
     if (herkunft) *herkunft = root.value(QLatin1String("herkunft")).toString();
     szene = std::move(result);
     return true;

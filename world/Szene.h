@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SinglePoint.h"
+#include "world/Aufgabe.h"
 #include "world/InstrumentCodes.h"
 
 #include <QByteArray>
@@ -51,7 +52,8 @@ struct TSzenenFlugzeug {
 struct TSzene {
     std::vector<TSzenenStation> Stationen; // creation order, VOR and NDB mixed
     std::vector<TSzenenFlugzeug> Flugzeuge;
-    int Aktiv = 0; // index into Flugzeuge
+    int Aktiv = 0;                  // index into Flugzeuge
+    std::vector<TAufgabe> Aufgaben; // the lesson's tasks, in the order they are asked
 
     friend bool operator==(const TSzene&, const TSzene&) = default;
 };

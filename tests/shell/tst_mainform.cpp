@@ -290,10 +290,12 @@ void TestMainForm::menus_data() {
     QTest::addColumn<QStringList>("items"); // "-" for a separator
     QTest::addColumn<QStringList>("names");
     // The last opened files are hidden while there are none.
-    QTest::newRow("Datei") << "Datei" << QStringList{"Neu", "Öffnen...", "Speichern", "Speichern unter...",
-                                                     "-",   "-",         "beenden"}
-                           << QStringList{"mm2Neu", "mm2Oeffnen", "mm2Speichern", "mm2SpeichernUnter",
-                                          "",       "",           "beenden1"};
+    QTest::newRow("Datei")
+        << "Datei"
+        << QStringList{"Neu", "Öffnen...", "Beispiellektion öffnen", "Speichern", "Speichern unter...", "-",
+                       "-",   "beenden"}
+        << QStringList{"mm2Neu", "mm2Oeffnen", "mm2Beispiellektion", "mm2Speichern", "mm2SpeichernUnter", "",
+                       "",       "beenden1"};
     QTest::newRow("Optionen") << "Optionen"
                               << QStringList{"Radiale anzeigen",
                                              "Relative Bearing anzeigen",
@@ -317,6 +319,11 @@ void TestMainForm::menus_data() {
                                                          "&Protein", "&BlueGlass", "D&efault"}
                              << QStringList{"mm2SkinMacOS",   "mm2SkinWinXP",     "mm2SkinDeepBlue",
                                             "mm2SkinProtein", "mm2SkinBlueGlass", "mm2SkinDefault"};
+    QTest::newRow("Übung") << "Übung"
+                           << QStringList{"Übung starten", "Nächste Aufgabe", "Übung abbrechen", "-",
+                                          "Auswertung..."}
+                           << QStringList{"mm2UebungStarten", "mm2NaechsteAufgabe", "mm2UebungAbbrechen", "",
+                                          "mm2Auswertung"};
     QTest::newRow("Hilfe") << "Hilfe" << QStringList{"Hilfe anzeigen", "-", "Info"}
                            << QStringList{"mm2HilfeAnzeigen", "", "mm2Info"};
 }

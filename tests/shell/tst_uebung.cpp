@@ -1,0 +1,280 @@
+#include "platform/ImageSurface.h"
+#include "shell/AuswertungForm.h"
+#include "shell/SzenenDatei.h"
+#include "shell/Uebung.h"
+#include "tests/support/mainformfixture.h"
+#include "world/I_Flugzeug.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// VOR 1 at (300, 150), NDB 1 at (120, 290); the aircraft at (440, 260)
+// heading 310: radial 128 from VOR 1, QDM 265 to NDB 1, parallel entry into a
+// right-hand holding inbound 090.
+QByteArray Lesson(const QByteArray& aufgaben, bool physik) {
+    const QByteArray scale = physik ? R"("flugphysik": {"massstab": 30, "zeitraffer": 10,
+        "wind": {"aus": 270, "kt": 20}, "standardkurven": true},)"
+                                    : "";
+    return R"({
+      "format": "Peilomat-Szene", "version": "1.0", )" +
+           scale + R"(
+      "stationen": [{"typ": "VOR", "nummer": 1, "x": 300, "y": 150},
+                    {"typ": "NDB", "nummer": 1, "x": 120, "y": 290}],
+      "flugzeuge": [{"x": 440, "y": 260, "kurs": 310,
+                     "instrumente": [{"slot": 0, "typ": 3}, {"slot": 1, "typ": 4, "station": "VOR 1"}]}],
+      "aufgaben": [)" +
+           aufgaben + "]}";
+}
+
+const QByteArray Radial = R"({"art": "radial", "text": "Radial?", "station": "VOR 1"})";
+const QByteArray Qdm = R"({"art": "qdm", "text": "QDM?", "station": "NDB 1"})";
+const QByteArray Halten =
+    R"({"art": "halteeinflug", "text": "Einflug?", "station": "VOR 1", "inbound": 90, "kurven": "rechts"})";
+
+QObject* Named(TfrmMainTalvex& form, const char* name) {
+    if (QObject* w = form.findChild<QWidget*>(QLatin1String(name))) return w;
+    return form.findChild<QAction*>(QLatin1String(name));
+}
+
+bool Enabled(QObject* o) {
+    if (auto* w = qobject_cast<QWidget*>(o)) return w->isEnabled();
+    if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
+    return false;
+}
+
+QString ToolTip(QObject* o) {
+    if (auto* w = qobject_cast<QWidget*>(o)) return w->toolTip();
+    if (auto* a = qobject_cast<QAction*>(o)) return a->toolTip();
+    return QString();
+}
+
+} // namespace
+
+class TestUebung : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TTestMainForm> m_form;
+
+    TUebung& Open(const QByteArray& aufgaben, bool physik = false) {
+        const QString path = m_dir.filePath(QStringLiteral("lektion.peilomat"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(Lesson(aufgaben, physik));
+        file.close();
+        TModalRecorder recorder;
+        if (!m_form->Szenen->Open(path)) qWarning() << "not opened:" << recorder.Messages;
+        return *m_form->Uebung;
+    }
+
+private slots:
+    void init() { m_form = NewMainForm(true); }
+    void cleanup() { m_form.reset(); }
+
+    void sceneWithoutTasksIsAsBefore() {
+        TUebung& u = *m_form->Uebung;
+        QVERIFY(!u.mm2UebungStarten->isEnabled());
+        QVERIFY(!u.mm2Auswertung->isEnabled());
+        QVERIFY(u.pnlUebung->isHidden());
+        // The map has the whole width.
+        QCOMPARE(m_form->pnlMap->width(), m_form->centralWidget()->width());
+        u.mm2UebungStartenClick();
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Aus);
+    }
+
+    void quizLocksWhatGivesTheAnswerAway_data() {
+        QTest::addColumn<QByteArray>("aufgabe");
+        QTest::addColumn<bool>("versteckt");
+        QTest::addColumn<bool>("kursGesperrt");
+        QTest::newRow("radial") << Radial << false << false;
+        QTest::newRow("qdm") << Qdm << false << false;
+        QTest::newRow("halteeinflug") << Halten << false << true;
+        QTest::newRow("standort") << QByteArray(R"({"art": "standort", "text": "Wo?"})") << true << false;
+    }
+    void quizLocksWhatGivesTheAnswerAway() {
+        QFETCH(QByteArray, aufgabe);
+        QFETCH(bool, versteckt);
+        QFETCH(bool, kursGesperrt);
+        // A position fix needs the physics' scale.
+        TUebung& u = Open(aufgabe, versteckt);
+        QVERIFY(u.mm2UebungStarten->isEnabled());
+        const auto plane = m_form->ActivePlane();
+        QVERIFY(plane && plane->GetVisible());
+        const TSinglePoint before = plane->GetPosition();
+        const QString visibleHint = ToolTip(Named(*m_form, "btnVisible"));
+
+        u.mm2UebungStartenClick();
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Frage);
+        QVERIFY(!u.pnlUebung->isHidden());
+        QCOMPARE(u.lblUebungText->text().isEmpty(), false);
+        QCOMPARE(plane->GetVisible(), !versteckt);
+        for (const char* name : {"btnVisible", "btnRdmPos", "btnAddFlugzeug", "seFlugzeug", "btnAnimStart",
+                                 "mm2OptShowRadials", "mm2OptShowRB", "mm2OptFlugweg"}) {
+            QObject* control = Named(*m_form, name);
+            QVERIFY2(control, name);
+            QVERIFY2(!Enabled(control), name);
+            QVERIFY2(ToolTip(control).contains(QStringLiteral("Gesperrt")), name);
+        }
+        QVERIFY(!m_form->mm2OptShowRadials->isChecked());
+        QVERIFY(!m_form->mm2OptShowRB->isChecked());
+        QCOMPARE(!Enabled(Named(*m_form, "pnlSetHeading")), kursGesperrt);
+        // The aircraft cannot be dragged.
+        const QPoint at(qRound(before.X), qRound(before.Y));
+        if (!versteckt) {
+            QTest::mousePress(m_form->ImgNav, Qt::LeftButton, {}, at);
+            QTest::mouseMove(m_form->ImgNav, at + QPoint(40, 30));
+            QTest::mouseRelease(m_form->ImgNav, Qt::LeftButton, {}, at + QPoint(40, 30));
+            QCOMPARE(plane->GetPosition(), before);
+        }
+
+        // Answered, everything is as it was.
+        if (versteckt)
+            QTest::mouseClick(m_form->ImgNav, Qt::LeftButton, {}, at + QPoint(10, 0));
+        else if (u.seUebungAntwort->isVisibleTo(u.pnlUebung))
+            QTest::mouseClick(u.btnUebungAntworten, Qt::LeftButton);
+        else
+            QTest::mouseClick(u.btnEinflugDirekt, Qt::LeftButton);
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Wahrheit);
+        QCOMPARE(plane->GetPosition(), before);
+        QVERIFY(plane->GetVisible());
+        for (const char* name : {"btnVisible", "btnRdmPos", "btnAddFlugzeug", "btnAnimStart",
+                                 "mm2OptShowRadials", "mm2OptShowRB", "mm2OptFlugweg", "pnlSetHeading"})
+            QVERIFY2(Enabled(Named(*m_form, name)), name);
+        QCOMPARE(ToolTip(Named(*m_form, "btnVisible")), visibleHint);
+        QVERIFY(m_form->mm2OptShowRadials->isChecked());
+        QVERIFY(m_form->mm2OptShowRB->isChecked());
+        QVERIFY(!u.lblUebungErgebnis->text().isEmpty());
+        QVERIFY(u.mm2NaechsteAufgabe->isEnabled());
+    }
+
+    void answersJudgedAndReported() {
+        TUebung& u = Open(Radial + "," + Qdm + "," + Halten);
+        u.mm2UebungStartenClick();
+        // Radial 128: 130 is within 5 degrees.
+        u.seUebungAntwort->setValue(130);
+        QTest::mouseClick(u.btnUebungAntworten, Qt::LeftButton);
+        QVERIFY2(u.lblUebungErgebnis->text().startsWith(QStringLiteral("Bestanden")),
+                 qPrintable(u.lblUebungErgebnis->text()));
+        QTest::mouseClick(u.btnUebungWeiter, Qt::LeftButton);
+        // QDM 265: the radial-like answer 085 is the reciprocal.
+        QCOMPARE(u.Aufgabe(), 1);
+        u.seUebungAntwort->setValue(85);
+        QTest::mouseClick(u.btnUebungAntworten, Qt::LeftButton);
+        QVERIFY(u.lblUebungErgebnis->text().startsWith(QStringLiteral("Nicht bestanden")));
+        QTest::mouseClick(u.btnUebungWeiter, Qt::LeftButton);
+        // Heading 310, inbound 090, right turns: parallel.
+        QTest::mouseClick(u.btnEinflugParallel, Qt::LeftButton);
+        QVERIFY(u.lblUebungErgebnis->text().startsWith(QStringLiteral("Bestanden")));
+        QCOMPARE(u.btnUebungWeiter->text(), QStringLiteral("Auswertung anzeigen"));
+
+        // The last "next" opens the Auswertung: one row per task.
+        TModalRecorder recorder;
+        QStringList verdicts;
+        QString pdfText;
+        const QString pdf = m_dir.filePath(QStringLiteral("bericht.pdf"));
+        recorder.Answer = [&](QDialog& dialog) {
+            auto* form = qobject_cast<TfrmAuswertung*>(&dialog);
+            if (!form) return int(QDialog::Rejected);
+            for (int row = 0; row < form->tblAuswertung->rowCount(); ++row)
+                verdicts << form->tblAuswertung->item(row, 2)->text();
+            form->SavePdf(pdf);
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(u.btnUebungWeiter, Qt::LeftButton);
+        QCOMPARE(recorder.DialogClasses.size() + verdicts.size() > 0, true);
+        QCOMPARE(verdicts, (QStringList{"bestanden", "nicht bestanden", "bestanden"}));
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Ende);
+        QVERIFY(u.pnlUebung->isHidden());
+        QVERIFY(u.mm2Auswertung->isEnabled());
+
+        // The report is a PDF whose text holds the verdicts.
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Auswertung der Übung")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("2 von 3 Aufgaben bestanden")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("nicht bestanden")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("richtig: Parallel")));
+        QVERIFY(text.contains(QStringLiteral("Radial von VOR 1 bestimmen")));
+    }
+
+    void abortingGivesEverythingBack() {
+        TUebung& u = Open(Radial + "," + Qdm);
+        u.mm2UebungStartenClick();
+        QVERIFY(!m_form->btnVisible->isEnabled());
+        u.mm2UebungAbbrechenClick();
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Ende);
+        QVERIFY(m_form->btnVisible->isEnabled());
+        QVERIFY(m_form->mm2OptShowRadials->isChecked());
+        QVERIFY(u.pnlUebung->isHidden());
+        // The Auswertung shows both tasks, neither answered.
+        TModalRecorder recorder;
+        QStringList verdicts;
+        recorder.Answer = [&](QDialog& dialog) {
+            if (auto* form = qobject_cast<TfrmAuswertung*>(&dialog))
+                for (int row = 0; row < form->tblAuswertung->rowCount(); ++row)
+                    verdicts << form->tblAuswertung->item(row, 2)->text();
+            return int(QDialog::Accepted);
+        };
+        u.mm2AuswertungClick();
+        QCOMPARE(verdicts, (QStringList{"offen", "offen"}));
+    }
+
+    void newSceneEndsTheExercise() {
+        TUebung& u = Open(Radial);
+        u.mm2UebungStartenClick();
+        TModalRecorder recorder;
+        recorder.Answer = [](QDialog&) { return int(QDialog::Rejected); };
+        m_form->Szenen->Neu();
+        QVERIFY(m_form->btnVisible->isEnabled());
+        QVERIFY(m_form->mm2OptShowRadials->isChecked());
+        QVERIFY(u.pnlUebung->isHidden());
+        QVERIFY(!u.mm2UebungStarten->isEnabled());
+        QVERIFY(m_form->Szenen->Aufgaben().empty());
+    }
+
+    void tasksSurviveSaving() {
+        Open(Radial + "," + Halten);
+        QVERIFY(!m_form->Szenen->Modified());
+        const QString copy = m_dir.filePath(QStringLiteral("kopie.peilomat"));
+        QVERIFY(m_form->Szenen->SaveTo(copy));
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY(saved.contains("\"aufgaben\""));
+        QVERIFY(saved.contains("\"halteeinflug\""));
+    }
+
+    void exampleLessonOpens() {
+        const QString path = TUebung::BeispiellektionPfad();
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        TModalRecorder recorder;
+        m_form->Uebung->mm2Beispiellektion->trigger();
+        QVERIFY2(recorder.Messages.isEmpty(), qPrintable(recorder.Messages.join('\n')));
+        QCOMPARE(m_form->Szenen->Aufgaben().size(), std::size_t(5));
+        QVERIFY(m_form->Uebung->mm2UebungStarten->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestUebung)
+#include "tst_uebung.moc"
