@@ -283,11 +283,9 @@ void TUebung::BeginTask(int index) {
     FUhr.start();
     switch (a.Art) {
     case TAufgabenArt::Standort:
-        lblUebungHinweis->setText(
-            QStringLiteral(
-                "Das Flugzeug ist verborgen. Bestimmen Sie Ihren Standort mit den Instrumenten und "
-                "klicken Sie auf der Karte dorthin, wo Sie das Flugzeug vermuten (Toleranz %1 NM).")
-                .arg(Dezimal(a.ToleranzNM, 1)));
+        lblUebungHinweis->setText(QStringLiteral("Klicken Sie auf der Karte dorthin, wo Sie das verborgene "
+                                                 "Flugzeug vermuten (Toleranz %1 NM).")
+                                      .arg(Dezimal(a.ToleranzNM, 1)));
         FZustand = TZustand::Frage;
         Lock(true, true, false);
         FStandortKlick = true;
@@ -349,13 +347,29 @@ void TUebung::Finish(const TBewertung& bewertung, double zeit) {
     DrawTruth(e);
     if (FFlug) {
         // The map as the student sees it now: the flown track and the line to hold.
+        // Cut to the flight: the track, the station and some room around them.
         const QImage karte = F->ImgNav->Render();
-        e.Karte = karte.width() > 900 ? karte.scaledToWidth(900, Qt::SmoothTransformation) : karte;
+        QRectF um;
+        const auto dazu = [&um](const TSinglePoint& p) { um |= QRectF(p.X - 1.0, p.Y - 1.0, 2.0, 2.0); };
+        for (const TSinglePoint& p : FFlug->Flugweg())
+            dazu(p);
+        if (const auto station = StationNamed(F, e.Aufgabe.Station)) dazu(station->GetPosition());
+        QRect ausschnitt = um.toAlignedRect().adjusted(-80, -60, 80, 60);
+        if (ausschnitt.width() < 360)
+            ausschnitt.adjust(-(360 - ausschnitt.width()) / 2, 0, (360 - ausschnitt.width()) / 2, 0);
+        if (ausschnitt.height() < 260)
+            ausschnitt.adjust(0, -(260 - ausschnitt.height()) / 2, 0, (260 - ausschnitt.height()) / 2);
+        ausschnitt &= karte.rect();
+        const QImage teil = ausschnitt.isEmpty() ? karte : karte.copy(ausschnitt);
+        e.Karte = teil.width() > 900 ? teil.scaledToWidth(900, Qt::SmoothTransformation) : teil;
     }
     const bool ok = bewertung.Verdikt == TVerdikt::Bestanden;
     QString text = ok ? QStringLiteral("Bestanden.") : QStringLiteral("Nicht bestanden.");
     const QString fehler = UebungsBericht::Fehler(e);
-    if (fehler != QStringLiteral("–")) text += QStringLiteral(" Fehler: %1").arg(fehler);
+    if (e.Aufgabe.Art == TAufgabenArt::Halteeinflug)
+        text += QStringLiteral(" Richtig ist: %1.").arg(fehler.section(QStringLiteral(": "), 1));
+    else if (fehler != QStringLiteral("–"))
+        text += QStringLiteral(" Fehler: %1").arg(fehler);
     if (e.Aufgabe.Art == TAufgabenArt::Fliegen)
         text += QStringLiteral(" (%1)").arg(UebungsBericht::Antwort(e));
     lblUebungErgebnis->setText(text);
@@ -536,6 +550,9 @@ void TUebung::Lock(bool quiz, bool hideAircraft, bool lockHeading) {
             g.StatusTip = w->statusTip();
             w->setEnabled(false);
             ApplyHint(w, hint);
+            // Whatever enables it meanwhile (a started animation enables
+            // "Reset") is noted for afterwards and undone at once.
+            w->installEventFilter(this);
         } else if (auto* a = qobject_cast<QAction*>(control)) {
             g.Enabled = a->isEnabled();
             g.ToolTip = a->toolTip();
@@ -556,6 +573,7 @@ void TUebung::Unlock() {
     for (const TGesperrt& g : FGesperrt) {
         if (!g.Control) continue;
         if (auto* w = qobject_cast<QWidget*>(g.Control.data())) {
+            w->removeEventFilter(this);
             w->setEnabled(g.Enabled);
             w->setToolTip(g.ToolTip);
             w->setStatusTip(g.StatusTip);
@@ -588,6 +606,16 @@ bool TUebung::eventFilter(QObject* watched, QEvent* event) {
         // The options switched off for a task go back before the window
         // writes them to the settings file.
         if (FZustand != TZustand::Aus && FZustand != TZustand::Ende) Unlock();
+        return false;
+    }
+    if (event->type() == QEvent::EnabledChange) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isEnabled()) return false;
+        for (TGesperrt& g : FGesperrt) {
+            if (g.Control != watched) continue;
+            g.Enabled = true;
+            w->setEnabled(false);
+        }
         return false;
     }
     if (watched != F->ImgNav) return false;
@@ -730,8 +758,8 @@ void TUebung::DrawTruth(const TUebungsErgebnis& e) {
             b.TextOut(static_cast<int>(at.X) - size.width() / 2, static_cast<int>(at.Y) - size.height() / 2,
                       name, richtig ? Wahr : 0xFF606060);
         }
-        const TSinglePoint arrow = PointOnRadial(s, in + 180.0f, L * 0.6f);
-        label(arrow, QStringLiteral("Inbound %1").arg(Grad(a.Inbound)), Schrift);
+        const TSinglePoint anfang = PointOnRadial(s, in + 180.0f, L);
+        label({anfang.X - 4, anfang.Y + 4}, QStringLiteral("Inbound %1").arg(Grad(a.Inbound)), Schrift);
         if (plane) label(plane->GetPosition(), UebungsBericht::Fehler(e), urteil);
         break;
     }

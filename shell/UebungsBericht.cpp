@@ -202,6 +202,10 @@ bool SchreibePdf(const TUebungsBericht& bericht, const QString& path, QString& m
         QFont titel(QStringLiteral("DejaVu Sans"), 16, QFont::Bold);
         QFont normal(QStringLiteral("DejaVu Sans"), 9);
         QFont fett(QStringLiteral("DejaVu Sans"), 9, QFont::Bold);
+        // Without ligatures: an instructor searching the report for "fliegen"
+        // must find it, not a word spelt with the "fl" glyph.
+        for (QFont* font : {&titel, &normal, &fett})
+            font->setStyleStrategy(QFont::PreferNoShaping);
         int y = 0;
         const auto zeile = [&](const QFont& font, const QString& text, int x = 0, int breite = -1) {
             p.setFont(font);

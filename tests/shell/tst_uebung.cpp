@@ -44,6 +44,19 @@ const QByteArray Qdm = R"({"art": "qdm", "text": "QDM?", "station": "NDB 1"})";
 const QByteArray Halten =
     R"({"art": "halteeinflug", "text": "Einflug?", "station": "VOR 1", "inbound": 90, "kurven": "rechts"})";
 
+// The aircraft 40 px east of VOR 1 heading 090 without wind: on radial 090 from the start.
+QByteArray FlightLesson(double dauer) {
+    return QStringLiteral(R"({
+      "format": "Peilomat-Szene", "version": "1.0",
+      "flugphysik": {"massstab": 30, "zeitraffer": 10, "wind": {"aus": 0, "kt": 0}, "standardkurven": true},
+      "stationen": [{"typ": "VOR", "nummer": 1, "x": 300, "y": 150}],
+      "flugzeuge": [{"x": 340, "y": 150, "kurs": 90, "tas": 120,
+                     "instrumente": [{"slot": 0, "typ": 3}, {"slot": 1, "typ": 4, "station": "VOR 1", "obs": 90}]}],
+      "aufgaben": [{"art": "fliegen", "text": "Radial 090", "station": "VOR 1", "radial": 90, "dauer": %1}]})")
+        .arg(dauer)
+        .toUtf8();
+}
+
 QObject* Named(TfrmMainTalvex& form, const char* name) {
     if (QObject* w = form.findChild<QWidget*>(QLatin1String(name))) return w;
     return form.findChild<QAction*>(QLatin1String(name));
@@ -71,9 +84,13 @@ private:
     std::unique_ptr<TTestMainForm> m_form;
 
     TUebung& Open(const QByteArray& aufgaben, bool physik = false) {
+        return OpenFile(Lesson(aufgaben, physik));
+    }
+
+    TUebung& OpenFile(const QByteArray& content) {
         const QString path = m_dir.filePath(QStringLiteral("lektion.peilomat"));
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) file.write(Lesson(aufgaben, physik));
+        if (file.open(QIODevice::WriteOnly)) file.write(content);
         file.close();
         TModalRecorder recorder;
         if (!m_form->Szenen->Open(path)) qWarning() << "not opened:" << recorder.Messages;
@@ -216,6 +233,73 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("nicht bestanden")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("richtig: Parallel")));
         QVERIFY(text.contains(QStringLiteral("Radial von VOR 1 bestimmen")));
+    }
+
+    // Steps of the animation as its timer gives them, until the flight is judged.
+    void Fly(TUebung& u, int maxSteps) {
+        for (int i = 0; i < maxSteps && u.Zustand() == TUebung::TZustand::Flug; ++i)
+            QMetaObject::invokeMethod(m_form->tmrAnimation, "timeout");
+    }
+
+    void gradedFlight() {
+        TUebung& u = OpenFile(FlightLesson(5));
+        u.mm2UebungStartenClick();
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Flug);
+        // Flying is free, jumping is not.
+        QVERIFY(m_form->btnAnimStart->isEnabled());
+        QVERIFY(!m_form->btnRdmPos->isEnabled());
+        QTest::mouseClick(m_form->btnAnimStart, Qt::LeftButton);
+        // Starting enables "Reset", which would put the aircraft back: it stays locked.
+        QVERIFY(!m_form->btnAnimReset->isEnabled());
+        m_form->tmrAnimation->stop();
+        Fly(u, 5000);
+        QCOMPARE(u.Zustand(), TUebung::TZustand::Wahrheit);
+        const TUebungsErgebnis& e = u.Bericht().Ergebnisse.front();
+        QCOMPARE(e.Bewertung.Verdikt, TVerdikt::Bestanden);
+        QVERIFY(e.Bewertung.Intercept >= 0.0);
+        QVERIFY(e.Zeit >= 5.0);
+        QVERIFY(!e.Verlauf.empty());
+        QVERIFY(!e.Karte.isNull());
+        // Judged, the flight stops, and "Reset" is as the animation left it.
+        QVERIFY(!m_form->tmrAnimation->isActive());
+        QVERIFY(m_form->btnAnimReset->isEnabled());
+        QVERIFY(m_form->btnRdmPos->isEnabled());
+
+        // The Auswertung shows the flight's plot and map; the report has them too.
+        TModalRecorder recorder;
+        bool plotShown = false;
+        const QString pdf = m_dir.filePath(QStringLiteral("flug.pdf"));
+        recorder.Answer = [&](QDialog& dialog) {
+            auto* form = qobject_cast<TfrmAuswertung*>(&dialog);
+            if (!form) return int(QDialog::Rejected);
+            plotShown = form->ShownRow() == 0 && form->pltAblage && !form->lblKarte->pixmap().isNull();
+            form->SavePdf(pdf);
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(u.btnUebungWeiter, Qt::LeftButton);
+        QVERIFY(plotShown);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Radial 090° von VOR 1 fliegen: bestanden")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Flugzeit")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1 von 1 Aufgaben bestanden")), qPrintable(text));
+    }
+
+    void abortedFlightKeepsWhatWasFlown() {
+        TUebung& u = OpenFile(FlightLesson(600));
+        u.mm2UebungStartenClick();
+        for (int i = 0; i < 20; ++i)
+            QMetaObject::invokeMethod(m_form->tmrAnimation, "timeout");
+        QVERIFY(u.lblUebungStand->text().contains(QStringLiteral("Flugzeit")));
+        u.mm2UebungAbbrechenClick();
+        const TUebungsErgebnis& e = u.Bericht().Ergebnisse.front();
+        QCOMPARE(e.Verlauf.size(), std::size_t(20));
+        QCOMPARE(UebungsBericht::Ergebnis(e), QStringLiteral("offen"));
+        QVERIFY(m_form->btnRdmPos->isEnabled());
     }
 
     void abortingGivesEverythingBack() {
