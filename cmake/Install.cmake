@@ -4,6 +4,11 @@
 # folder) or in ../share/peilomat/ beside its folder (an installation), so the
 # program goes to bin/ and its data to share/peilomat/ below one prefix.
 
+# Windows keeps everything in the program's folder (cmake/Windows.cmake).
+if(WIN32)
+  return()
+endif()
+
 set(PEILOMAT_APP_ID de.quellbach.Peilomat)
 set(PEILOMAT_PACKAGING ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 

@@ -1,12 +1,16 @@
 #include "platform/DisplayCheck.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
+#ifdef Q_OS_UNIX
 namespace {
 
 // Connects to the Unix socket at path, as an abstract name when abstract is set.
@@ -26,8 +30,26 @@ bool Connects(const QByteArray& path, bool abstract) {
 }
 
 } // namespace
+#endif
+
+bool GraphicalSessionAvailable() {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+#endif
+}
 
 bool X11DisplayReachable(const QByteArray& display, const QString& socketFolder) {
+#ifndef Q_OS_UNIX
+    Q_UNUSED(display);
+    Q_UNUSED(socketFolder);
+    return true;
+#else
     const qsizetype colon = display.lastIndexOf(':');
     if (colon < 0) return true;
     const QByteArray host = display.left(colon);
@@ -40,4 +62,5 @@ bool X11DisplayReachable(const QByteArray& display, const QString& socketFolder)
         if (c < '0' || c > '9') return true;
     const QByteArray path = socketFolder.toLocal8Bit() + "/X" + number;
     return Connects(path, true) || Connects(path, false);
+#endif
 }

@@ -13,5 +13,12 @@
 // servers on Linux listen there as well) and then as a file. Any other
 // name (another host, a forwarded display, something unreadable) counts as
 // reachable and is left to Qt.
+//
+// Windows has no X display; every name counts as reachable there.
 bool X11DisplayReachable(const QByteArray& display,
                          const QString& socketFolder = QStringLiteral("/tmp/.X11-unix"));
+
+// Whether this process runs in a session that can show windows. On Linux one
+// of DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM names where to show them;
+// Windows sets none of these, and every desktop session there shows windows.
+bool GraphicalSessionAvailable();

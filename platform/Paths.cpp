@@ -7,8 +7,23 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+// After Paths.h: the shell's header names the same folder numbers as macros.
+#include <shlobj.h>
+#endif
+
 QString GetSpecialFolder(int folderNumber) {
     QString folder;
+#ifdef Q_OS_WIN
+    // The shell's own folders: the roaming AppData and ProgramData, which
+    // Qt's standard locations do not name (its configuration folder is the
+    // local AppData, which does not follow the user to another machine).
+    if (folderNumber != CSIDL_APPDATA && folderNumber != CSIDL_COMMON_APPDATA) return QString();
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, folderNumber, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return QString();
+    folder = QString::fromWCharArray(path);
+#else
     switch (folderNumber) {
     case CSIDL_APPDATA:
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -19,6 +34,7 @@ QString GetSpecialFolder(int folderNumber) {
     default:
         return QString();
     }
+#endif
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     return QDir::toNativeSeparators(folder);

@@ -10,7 +10,8 @@ constexpr int CSIDL_COMMON_APPDATA = 35; // application data shared by all users
 // empty string for a number this platform cannot name. 26 is the per-user
 // configuration folder (XDG_CONFIG_HOME, ~/.config); 35 would be a folder for
 // all users, which a normal user cannot create on Linux, so it is the per-user
-// data folder (XDG_DATA_HOME, ~/.local/share).
+// data folder (XDG_DATA_HOME, ~/.local/share). On Windows both are the shell's
+// own folders (%APPDATA% and %PROGRAMDATA%).
 QString GetSpecialFolder(int folderNumber);
 
 // Creates the folder with any missing parents; true when it exists afterwards.

@@ -95,6 +95,7 @@ bool TSingleInstanceChannel::EnsurePrivateFolder(const QString& folder, QString*
     return ok ? true : fail(reason);
 #else
     Q_UNUSED(error);
+    Q_UNUSED(fail);
     return QDir().mkpath(folder);
 #endif
 }

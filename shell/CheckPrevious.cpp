@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -158,8 +159,9 @@ void StartEndDeadline() {
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(EndDeadlineMs));
         static const char text[] = "Peilomat: Das Programm endet, ohne das Schließen abzuwarten.\n";
-        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
-        ::_exit(1);
+        std::fwrite(text, 1, sizeof text - 1, stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
     }).detach();
 }
 

@@ -26,7 +26,7 @@ int ContextProperty(const QObject* object) {
 } // namespace
 
 QString HelpFilePath(const QString& applicationPath) {
-    return ProgramFile(applicationPath, QStringLiteral("Talvex.qch"));
+    return ProgramFile(applicationPath, HelpFileName());
 }
 
 std::unique_ptr<THookHelpSystem> StartHelpSystem(const QString& helpFile) {

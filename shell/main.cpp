@@ -13,14 +13,6 @@
 #include <cstring>
 
 namespace {
-bool HasGraphicalSession() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
 // An X display is set and will be used, but no server answers there (it
 // has not started yet, or it is gone).
 bool XDisplayUnreachable(int argc, char* argv[]) {
@@ -39,7 +31,7 @@ bool XDisplayUnreachable(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     // Without any display Qt would abort with a message about plugins; say
     // plainly what is missing instead.
-    if (!HasGraphicalSession()) {
+    if (!GraphicalSessionAvailable()) {
         std::fprintf(stderr, "Peilomat braucht eine grafische Sitzung (kein Bildschirm gefunden); "
                              "ohne Bildschirm hilft: xvfb-run -a ./run.sh\n");
         return 1;

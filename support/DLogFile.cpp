@@ -3,6 +3,7 @@
 #include "platform/HeadlessMessage.h"
 #include "platform/Paths.h"
 #include "platform/VersionInfo.h"
+#include "support/hh_funcs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QSysInfo>
 #include <QTemporaryFile>
-#include <QtHelp/qthelpversion.h>
 
 #include <utility>
 
@@ -222,10 +222,10 @@ void TDLogFile::WriteHeader() {
     out("!_ModulePath =        ", exePath);
     out("!Module Version =       ", fileVersion);
     DebugOut(QStringLiteral("-"));
-    // The help engine is Qt Help, linked into the program.
-    out("!_hhInstalled =      ", QStringLiteral("YES"));
-    out("!_hhVerStr =         ", FourPartVersion(QStringLiteral(QTHELP_VERSION_STR)));
-    out("!_hhFriendlyVerStr = ", QStringLiteral("Qt Help ") + QStringLiteral(QTHELP_VERSION_STR));
+    // Qt Help is linked into the program; on Windows the system's HTML Help is looked for.
+    out("!_hhInstalled =      ", HelpEngineAvailable() ? QStringLiteral("YES") : QStringLiteral("NO"));
+    out("!_hhVerStr =         ", FourPartVersion(HHVersion()));
+    out("!_hhFriendlyVerStr = ", HHFriendlyVersion());
     DebugOut(QStringLiteral("-"));
     // Pages are shown by Qt's own rich-text viewer; no web browser component is used.
     out("!_ieInstalled =      ", QStringLiteral("NO"));

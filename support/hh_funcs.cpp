@@ -1,15 +1,20 @@
 #include "support/hh_funcs.h"
 
 #include "support/DLogFile.h"
+
+#include <QThread>
+#include <QWidget>
+
+#include <utility>
+
+#ifndef Q_OS_WIN
 #include "support/HelpWindow.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QtHelp/qthelpversion.h>
-
-#include <utility>
+#endif
 
 namespace {
 
@@ -18,16 +23,37 @@ bool& Installed() {
     return installed;
 }
 
+#ifndef Q_OS_WIN
 QPointer<THelpWindow>& Window() {
     static QPointer<THelpWindow> window;
     return window;
 }
+#endif
 
 void Trace(const QString& format, const QVariantList& args = {}) {
     if (TDLogFile* log = DLogFile()) log->DebugOut2(format, args);
 }
 
 } // namespace
+
+bool HHInstalled() {
+    return Installed() && HelpEngineAvailable();
+}
+
+void HHSetInstalled(bool installed) {
+    Installed() = installed;
+}
+
+void HHCloseAll() {
+    HtmlHelpW(nullptr, QString(), HH_CLOSE_ALL, 0);
+    QThread::yieldCurrentThread();
+}
+
+// The engine on Windows is the system's own HTML Help (hh_funcs_win.cpp).
+#ifndef Q_OS_WIN
+QString HelpFileName() {
+    return QStringLiteral("Talvex.qch");
+}
 
 QWidget* HtmlHelpW(QWidget* owner, const QString& path, unsigned command, quintptr data) {
     if (command == HH_CLOSE_ALL) {
@@ -56,12 +82,8 @@ QWidget* HtmlHelpW(QWidget* owner, const QString& path, unsigned command, quintp
     return Window();
 }
 
-bool HHInstalled() {
-    return Installed();
-}
-
-void HHSetInstalled(bool installed) {
-    Installed() = installed;
+bool HelpEngineAvailable() {
+    return true;
 }
 
 QString HHVersion() {
@@ -71,14 +93,14 @@ QString HHVersion() {
     return parts.join(QLatin1Char('.'));
 }
 
+QString HHFriendlyVersion() {
+    return QStringLiteral("Qt Help ") + QStringLiteral(QTHELP_VERSION_STR);
+}
+
 THelpWindow* HHHelpWindow() {
     return Window();
 }
-
-void HHCloseAll() {
-    HtmlHelpW(nullptr, QString(), HH_CLOSE_ALL, 0);
-    QThread::yieldCurrentThread();
-}
+#endif
 
 QString HHErrorText(int code) {
     switch (code) {

@@ -19,20 +19,29 @@ enum THostType : quint8 { htHHAPI = 0, htKeyHHexe = 1, htHHexe = 2 };
 constexpr unsigned HH_HELP_CONTEXT = 15;
 constexpr unsigned HH_CLOSE_ALL = 18;
 
+// The compiled help file's name, next to the program: "Talvex.qch" for Qt
+// Help, "Talvex.chm" for the HTML Help of Windows.
+QString HelpFileName();
+
 // The help engine: Qt Help showing a compiled help file in the program's own
-// help window. HH_HELP_CONTEXT opens (or reuses) that window at the topic data
-// and returns it; a file it cannot open is shown as such in the window.
-// HH_CLOSE_ALL closes it. path may end in ">window definition", which is
-// ignored: the one window has no variants.
+// help window; on Windows the system's HTML Help (hhctrl.ocx), whose windows
+// are not widgets, so that it returns nullptr there. HH_HELP_CONTEXT opens (or reuses) that window at the
+// topic data and returns it; a file it cannot open is shown as such in the window. HH_CLOSE_ALL closes it.
+// path may end in ">window definition", which is ignored: the one window has no variants.
 QWidget* HtmlHelpW(QWidget* owner, const QString& path, unsigned command, quintptr data);
 
 // The engine counts as installed unless the start-up found that it cannot
-// open the program's help file.
+// open the program's help file (on Windows, also when hhctrl.ocx is missing).
 bool HHInstalled();
 void HHSetInstalled(bool installed);
-// The engine's version, four numbers separated by dots.
+// Whether the engine itself is there: Qt Help always is; HTML Help is when
+// the system names hhctrl.ocx and it loads.
+bool HelpEngineAvailable();
+// The engine's version, four numbers separated by dots, and as its name and
+// version for people ("Qt Help 6.4.2", "HTML Help 5.2.3790.2847").
 QString HHVersion();
-// The open help window, or nullptr.
+QString HHFriendlyVersion();
+// The open help window, or nullptr (always on Windows).
 THelpWindow* HHHelpWindow();
 // Closes every help window.
 void HHCloseAll();

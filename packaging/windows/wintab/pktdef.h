@@ -1,0 +1,4 @@
+// See wintab.h beside this file.
+#pragma once
+#include "wine/pktdef.h"
+#include "wintab.h"
