@@ -87,6 +87,8 @@ foreach(token IN LISTS tokens)
   endif()
 endforeach()
 string(APPEND hhc "</UL>\n</BODY></HTML>\n")
+# A section written with an end tag but without children is a plain entry, not a book.
+string(REGEX REPLACE " *<UL>\n *</UL>\n" "" hhc "${hhc}")
 if(NOT depth EQUAL 1)
   message(FATAL_ERROR "${QHP}: the sections of the table of contents are not balanced")
 endif()

@@ -4,8 +4,8 @@
 # check-windows-packaging.sh rc SOURCE_DIR VERSION
 #   The version resource: every field Windows shows in the file's properties, the numeric
 #   version and the icon Qt picks up; compiled with windres when it is installed.
-# check-windows-packaging.sh chm SOURCE_DIR
-#   The HTML Help project written from talvex.qhp and HelpTopics.h: every numbered topic of the
+# check-windows-packaging.sh chm SOURCE_DIR VERSION QHP
+#   The HTML Help project written from the build's talvex.qhp (QHP) and HelpTopics.h: every numbered topic of the
 #   program has its alias and map entry, its page is in the file list and exists, and the table
 #   of contents is balanced.
 # check-windows-packaging.sh nsis SOURCE_DIR
@@ -57,8 +57,9 @@ EOF
     fi
     ;;
 chm)
-    command -v cmake >/dev/null || exit 77
-    cmake -DQHP="$src/help/talvex.qhp" -DTOPICS="$src/support/HelpTopics.h" -DOUT="$work" \
+    qhp=$4
+    [ -f "$qhp" ] || { echo "FAIL: $qhp is missing (the help is built before the tests)"; exit 1; }
+    cmake -DQHP="$qhp" -DTOPICS="$src/support/HelpTopics.h" -DOUT="$work" \
         -P "$src/help/chm-project.cmake" || { echo "FAIL: chm-project.cmake"; exit 1; }
     hhp="$work/Talvex.hhp"
     topics=$(sed -n 's/^ *{\([0-9][0-9]*\), "\([^"]*\)"}.*/\1 \2/p' "$src/support/HelpTopics.h")
