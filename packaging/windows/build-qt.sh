@@ -9,7 +9,9 @@
 #
 # PEILOMAT_QT_MINGW   where the Qt goes (default ~/.cache/peilomat/qt6-mingw, about 90 MB)
 # PEILOMAT_QT_WORK    source and build folder while building (default $PEILOMAT_QT_MINGW-work,
-#                     about 1.3 GB, removed after a good build unless PEILOMAT_QT_KEEP_WORK=1)
+#                     about 1.3 GB, removed after a good build unless PEILOMAT_QT_KEEP_WORK=1);
+#                     a build stopped halfway goes on from there at the next run
+# PEILOMAT_JOBS       parallel compile jobs (default: the number of cores)
 #
 # Nothing comes from anywhere but Debian's archive. The first build takes about half an hour on
 # two cores; a Qt already built by the same recipe is reused at once.
@@ -52,39 +54,46 @@ EOF
     apt-get update -qq
 fi
 
-echo "build-qt: building Qt $qt_version for Windows into $prefix (work folder $work)"
-start=$SECONDS
-rm -rf "$work"
-mkdir -p "$work"
-(cd "$work" && apt-get source --download-only "qt6-base=$qt_version+dfsg-10" >/dev/null 2>&1 ||
-    apt-get source --download-only qt6-base >/dev/null)
-dsc="$(ls "$work"/qt6-base_"$qt_version"+dfsg-*.dsc | head -n1)"
-(cd "$work" && dpkg-source --no-check -x "$dsc" src >/dev/null)
-src="$work/src"
-
-# The dfsg tarball lacks src/3rdparty/wintab; the platform plugin takes its headers from there.
-mkdir -p "$src/src/3rdparty/wintab/wine"
-cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
-    "$src/src/3rdparty/wintab/wine/"
-cp "$here"/wintab/*.h "$src/src/3rdparty/wintab/"
-
 # A separate compiler cache keeps a rebuild after a recipe change short without crowding out the
 # project's own cache.
 export CCACHE_DIR="${PEILOMAT_QT_CCACHE:-$HOME/.cache/peilomat/ccache-qt6-mingw}"
 export CCACHE_MAXSIZE=2G
 export CCACHE_BASEDIR="$work"
 
-cmake -G Ninja -S "$src" -B "$work/build" \
-    -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_USE_CCACHE="$(command -v ccache >/dev/null && echo ON || echo OFF)" \
-    "${options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log"; exit 1; }
-echo "build-qt: configured in $((SECONDS - start)) s"
+# A build of the same recipe that was stopped (the machine restarted, the session ended) goes on
+# where it stopped; anything else starts from Debian's source again.
+start=$SECONDS
+if [ -f "$work/build/build.ninja" ] && [ "$(cat "$work/recipe" 2>/dev/null)" = "$recipe" ]; then
+    echo "build-qt: going on with the Qt $qt_version build in $work"
+else
+    echo "build-qt: building Qt $qt_version for Windows into $prefix (work folder $work)"
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && apt-get source --download-only "qt6-base=$qt_version+dfsg-10" >/dev/null 2>&1 ||
+        apt-get source --download-only qt6-base >/dev/null)
+    dsc="$(ls "$work"/qt6-base_"$qt_version"+dfsg-*.dsc | head -n1)"
+    (cd "$work" && dpkg-source --no-check -x "$dsc" src >/dev/null 2>&1)
+    src="$work/src"
+
+    # The dfsg tarball lacks src/3rdparty/wintab; the platform plugin takes its headers from there.
+    mkdir -p "$src/src/3rdparty/wintab/wine"
+    cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
+        "$src/src/3rdparty/wintab/wine/"
+    cp "$here"/wintab/*.h "$src/src/3rdparty/wintab/"
+
+    cmake -G Ninja -S "$src" -B "$work/build" \
+        -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_USE_CCACHE="$(command -v ccache >/dev/null && echo ON || echo OFF)" \
+        "${options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log"; exit 1; }
+    echo "$recipe" >"$work/recipe"
+    echo "build-qt: configured in $((SECONDS - start)) s"
+fi
 
 jobs="${PEILOMAT_JOBS:-$(nproc)}"
-cmake --build "$work/build" -j "$jobs" >"$work/build.log" ||
+cmake --build "$work/build" -j "$jobs" >>"$work/build.log" ||
     { tail -n 40 "$work/build.log"; exit 1; }
 rm -rf "$prefix"
 cmake --install "$work/build" >/dev/null

@@ -31,10 +31,10 @@ step() {
 step "Qt for Windows ready in $PEILOMAT_QT_MINGW"
 
 # The help pictures are drawn by the program's own drawing code; the cross build cannot run its
-# tools, so they are built for this machine.
+# tools, so they are built for this machine; smoke.sh compares with the Linux program built here.
 cmake -S "$root" -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out/host" -j "$jobs" --target instrument-render help-map
-step "help picture tools built for this machine"
+cmake --build "$out/host" -j "$jobs" --target instrument-render help-map Talvex
+step "help picture tools (and the Linux program smoke.sh compares with) built for this machine"
 
 cmake -S "$root" -B "$out/program" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
