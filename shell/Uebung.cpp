@@ -253,8 +253,7 @@ void TUebung::ShowInputs() {
 void TUebung::mm2UebungStartenClick() {
     if (!F->Szenen || F->Szenen->Aufgaben().empty()) return;
     if (FZustand != TZustand::Aus && FZustand != TZustand::Ende) return;
-    if (auto* stop = F->findChild<QPushButton*>(QStringLiteral("btnAnimStop")); stop && stop->isEnabled())
-        stop->click();
+    StopAnimation();
     FAufgaben = F->Szenen->Aufgaben();
     FBericht = TUebungsBericht();
     FBericht.Lektion = QFileInfo(F->Szenen->FileName()).fileName();
@@ -280,6 +279,9 @@ void TUebung::BeginTask(int index) {
     lblUebungErgebnis->setStyleSheet(QString());
     FFlug.reset();
     FFlugzeit = 0.0;
+    // A question is answered where the aircraft stands: a flight started
+    // after the last answer ends here.
+    if (Aufgaben::IstFrage(a.Art)) StopAnimation();
     FUhr.start();
     switch (a.Art) {
     case TAufgabenArt::Standort:
@@ -340,8 +342,7 @@ void TUebung::Finish(const TBewertung& bewertung, double zeit) {
     Unlock();
     if (FFlug) {
         e.Verlauf = FFlug->Verlauf();
-        if (auto* stop = F->findChild<QPushButton*>(QStringLiteral("btnAnimStop")); stop && stop->isEnabled())
-            stop->click();
+        StopAnimation();
     }
     FZustand = TZustand::Wahrheit;
     DrawTruth(e);
@@ -377,6 +378,11 @@ void TUebung::Finish(const TBewertung& bewertung, double zeit) {
                                         : QStringLiteral("color: #C00000; font-weight: bold;"));
     ShowInputs();
     UpdateActions();
+}
+
+void TUebung::StopAnimation() {
+    if (auto* stop = F->findChild<QPushButton*>(QStringLiteral("btnAnimStop")); stop && stop->isEnabled())
+        stop->click();
 }
 
 void TUebung::AntwortStandort(const QPointF& mapPoint) {

@@ -102,6 +102,7 @@ private:
     void ShowPanel(bool shown);
     void ShowInputs();
     void AnimationsSchritt();
+    void StopAnimation();
     void SceneReplaced();
     void EndExercise();
 

@@ -26,7 +26,7 @@ DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr >"$work/install.t
     { cat "$work/install.txt"; echo "FAIL: cmake --install"; exit 1; }
 prefix="$work/root/usr"
 
-expected="bin/Talvex share/peilomat/MP10.ssk
+expected="bin/Talvex share/peilomat/MP10.ssk share/peilomat/Beispiellektion.peilomat
 share/applications/$app.desktop share/metainfo/$app.metainfo.xml share/mime/packages/$app.xml
 share/icons/hicolor/scalable/apps/$app.svg share/man/de/man1/Talvex.1 share/doc/peilomat/copyright"
 for size in $sizes; do expected="$expected share/icons/hicolor/${size}x${size}/apps/$app.png"; done
