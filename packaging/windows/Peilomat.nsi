@@ -9,7 +9,10 @@
 ; choose. The uninstaller removes the program and leaves the user's settings (Talvex.ini) and
 ; lessons, which live in the user's own folders.
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it writes the 64-bit registry and Program Files
+; without redirection, and it runs where only 64-bit Windows programs run (such as Wine without
+; its 32-bit part, as Debian's wine64 is).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !macro PEILOMAT_REQUIRE name
@@ -53,6 +56,7 @@ VIAddVersionKey /LANG=1031 "CompanyName" "${COMPANY}"
 VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "${COMPANY}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

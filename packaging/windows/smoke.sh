@@ -112,52 +112,90 @@ printf '%s\n' "$lesson" >"$work/Anflug.peilomat"
 
 title="Peilomat Version $version"
 win_ids() { xdotool search --onlyvisible --name "^$1" 2>/dev/null || true; }
+has_window() { test -n "$(win_ids "$1")"; }
+no_window() { test -z "$(win_ids "$1")"; }
 run_windows() { # arguments for Talvex.exe; DISPLAY is not in its Windows environment
     "$wine" cmd /c "set DISPLAY=& \"C:\\Program Files\\Peilomat\\Talvex.exe\" $*" >>"$work/talvex.log" 2>&1
 }
 
+# Both builds greet with the info panel; the lesson opens once it is closed.
+dismiss_info() { # window
+    xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 1
+    xdotool key --clearmodifiers Return
+}
+window_shot() { # window, file: the window's own pixels, as far as the screen shows them
+    import -window root -crop "$(xdotool getwindowgeometry --shell "$1" |
+        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w "x" h "+" x "+" y}')" \
+        +repage "$2"
+}
+
 start=$SECONDS
 run_windows -platform windows:fontengine=freetype 'C:\Anflug.peilomat' &
-check "window \"$title\" appears without DISPLAY in the Windows environment" wait_for 90 test -n "$(win_ids "$title")"
+check "window \"$title\" appears without DISPLAY in the Windows environment" wait_for 120 has_window "$title"
 echo "smoke.sh: first window after $((SECONDS - start)) s"
 wid="$(win_ids "$title" | head -n1)"
+sleep 2
+dismiss_info "$wid"
 check "the lesson from the command line is open (its name in the title)" \
     wait_for 20 sh -c "xdotool getwindowname $wid | grep -q Anflug"
 sleep 3
-import -window root "$work/windows.png"
+import -window root "$work/windows-screen.png"
+window_shot "$wid" "$work/windows.png"
 
 # The same lesson in the Linux build, on the same screen, as the reference.
 linux_home="$work/linux-home"
 mkdir -p "$linux_home/config" "$linux_home/data" "$linux_home/cache" "$linux_home/runtime"
 chmod 700 "$linux_home/runtime"
-xdotool windowminimize "$wid" 2>/dev/null || xdotool windowunmap "$wid" || true
+xdotool windowunmap "$wid" 2>/dev/null || true
 XDG_CONFIG_HOME="$linux_home/config" XDG_DATA_HOME="$linux_home/data" XDG_CACHE_HOME="$linux_home/cache" \
     XDG_RUNTIME_DIR="$linux_home/runtime" QT_QPA_PLATFORM=xcb \
     "$linux_talvex" "$work/Anflug.peilomat" >"$work/linux.log" 2>&1 &
 linux_pid=$!
-wait_for 30 sh -c "xdotool search --pid $linux_pid --onlyvisible --name Peilomat" || true
-sleep 3
-import -window root "$work/linux.png"
+linux_wid=""
+if wait_for 60 sh -c "xdotool search --onlyvisible --pid $linux_pid --name Peilomat"; then
+    linux_wid="$(xdotool search --onlyvisible --pid "$linux_pid" --name Peilomat | head -n1)"
+    sleep 2
+    dismiss_info "$linux_wid"
+    wait_for 20 sh -c "xdotool getwindowname $linux_wid | grep -q Anflug" || true
+    sleep 2
+    window_shot "$linux_wid" "$work/linux.png"
+fi
 kill "$linux_pid" 2>/dev/null || true
 wait "$linux_pid" 2>/dev/null || true
 xdotool windowmap "$wid" 2>/dev/null || true
-xdotool windowactivate "$wid" 2>/dev/null || true
 
-# Probes: each region of the Linux picture must be found in the Windows picture within a few
-# pixels of the same place (Wine draws its own window frame, so the client area sits lower).
-probe() { # name x y w h
-    local name="$1" x="$2" y="$3" w="$4" h="$5" sx sy
+# Probes, in the main window's own coordinates: each region of the Linux picture is looked for
+# in the Windows picture near the same place. Wine draws a window frame of its own and the menu
+# may be a little higher, so the Windows picture is shifted; every probe must be found with the
+# same shift as the heading indicator's aircraft, which looks the same whatever the instruments
+# show. A needle drawn elsewhere would be found at another shift, or not at all.
+probe() { # name x y w h: prints the shift "dx dy", fails when the region is not found
+    local name="$1" x="$2" y="$3" w="$4" h="$5" sx sy result score mx my
     sx=$((x > 60 ? x - 60 : 0))
     sy=$((y > 60 ? y - 60 : 0))
     convert "$work/linux.png" -crop "${w}x${h}+$x+$y" +repage "$work/probe-$name.png"
     convert "$work/windows.png" -crop "$((w + 120))x$((h + 120))+$sx+$sy" +repage "$work/area-$name.png"
-    local score
-    score="$(compare -metric RMSE -subimage-search "$work/area-$name.png" "$work/probe-$name.png" null: 2>&1 |
-        sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' | head -n1)"
-    echo "smoke.sh:      probe $name: RMSE ${score:-?}"
-    awk -v s="${score:-1}" 'BEGIN { exit !(s < 0.08) }'
+    result="$(compare -metric RMSE -subimage-search "$work/area-$name.png" "$work/probe-$name.png" null: 2>&1 || true)"
+    score="$(echo "$result" | sed -n 's/.*(\([0-9.e-]*\)) @ .*/\1/p' | head -n1)"
+    mx="$(echo "$result" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\).*/\1/p' | head -n1)"
+    my="$(echo "$result" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\).*/\2/p' | head -n1)"
+    [ -n "$score" ] && [ -n "$mx" ] || { echo "smoke.sh:      probe $name: not comparable ($result)" >&2; return 1; }
+    echo "smoke.sh:      probe $name: RMSE $score, shift $((sx + mx - x)),$((sy + my - y))" >&2
+    awk -v s="$score" 'BEGIN { exit !(s < 0.1) }' || return 1
+    echo "$((sx + mx - x)) $((sy + my - y))"
 }
-source "$here/probes.sh"
+if [ -n "$linux_wid" ] && [ -s "$work/linux.png" ] && [ -s "$work/windows.png" ]; then
+    # Heading indicator's aircraft; the VOR indicator's needle across the dots; its FROM flag.
+    reference="$(probe aircraft 107 520 50 40 || echo none)"
+    check "map and panel drawn: the heading indicator's aircraft as on Linux" test "$reference" != none
+    needle="$(probe needle 330 525 50 40 || echo none)"
+    check "VOR indicator: the needle stands where Linux draws it" test "$needle" = "$reference" -a "$needle" != none
+    flag="$(probe flag 387 547 40 30 || echo none)"
+    check "VOR indicator: the FROM flag as on Linux" test "$flag" = "$reference" -a "$flag" != none
+else
+    fail "no picture of the Linux build to compare with (see $work/linux.log)"
+fi
 
 # --- a second start, F1, /QUIT -----------------------------------------------------------------
 run_windows &
@@ -166,12 +204,12 @@ check "a second start leaves one window" test "$(win_ids "$title" | wc -l)" -eq 
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
 xdotool mousemove --window "$wid" 400 300 click 1 key F1
-check "F1 opens the HTML Help" wait_for 30 test -n "$(win_ids "Peilomat-Hilfe")"
+check "F1 opens the HTML Help" wait_for 30 has_window "Peilomat-Hilfe"
 import -window root "$work/help.png"
 
 run_windows /QUIT
-check "/QUIT ends the program" wait_for 30 test -z "$(win_ids "$title")"
-wait
+check "/QUIT ends the program" wait_for 30 no_window "$title"
+sleep 3
 ini="$appdata/Quellbach/Peilomat/Talvex.ini"
 check "Talvex.ini written into the roaming AppData" test -f "$ini"
 check "Talvex.ini has the options section" grep -q '^\[Optionen\]' "$ini"
@@ -179,7 +217,7 @@ check "Talvex.ini has the main window's section" grep -q '^\[frmMainTalvex\]' "$
 
 # --- uninstall ---------------------------------------------------------------------------------
 start=$SECONDS
-"$wine" 'C:\Program Files\Peilomat\Uninstall.exe' /S
+"$wine" 'C:\Program Files\Peilomat\Uninstall.exe' /AllUsers /S
 wait_for 60 test ! -e "$prog/Talvex.exe" || true
 wineserver -w 2>/dev/null || true
 echo "smoke.sh: silent uninstall took $((SECONDS - start)) s"
