@@ -68,8 +68,9 @@ bool THSI::UpdateIndication(bool redraw) {
         ComputeCourseIndication(IsTuned(), FStationPosition, FPlanePosition, FCourse);
     const bool flagChanged = SetToFrom(ind.ToFrom, false);
     const bool barChanged = SetAblage(false, ind.Ablage);
+    const bool dmeChanged = FDME.Update(IsTuned(), FStationPosition, FPlanePosition);
     // The triangle lives on the dial as well as the flag.
-    return RepaintCourseIndication(redraw, flagChanged, barChanged, [this] { RepaintBar(); });
+    return RepaintCourseIndication(redraw, flagChanged, barChanged || dmeChanged, [this] { RepaintBar(); });
 }
 
 bool THSI::UpdateHeading(bool redraw) {
@@ -187,6 +188,13 @@ void THSI::PaintDeviationBar() {
     const TSinglePoint v = CourseAxis();
     const float l = FAblageZeigerLaenge;
     DrawThickLine(bmp, clGreen, b.X + l * v.X, b.Y + l * v.Y, b.X - l * v.X, b.Y - l * v.Y, FZDicke);
+    FDME.Paint(bmp, FSF);
+}
+
+void THSI::SetMassstab(float pixelProNM) {
+    if (!FDME.SetMassstab(pixelProNM)) return;
+    FDME.Update(IsTuned(), FStationPosition, FPlanePosition);
+    RepaintBar();
 }
 
 void THSI::RepaintBar() {

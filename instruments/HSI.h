@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/DME.h"
 #include "instruments/InstrumentMitStation.h"
 
 #include <array>
@@ -21,7 +22,11 @@ struct TIntRect {
 // Everything but the bar is painted into the hidden face layer (the cached
 // picture); the needle layer shows a copy of it with the bar, so a deviation
 // change recomposes only the needle layer.
-class THSI : public TInstrumentMitStation, public IHSI, public IValueSetting, public IScaleHeading {
+class THSI : public TInstrumentMitStation,
+             public IHSI,
+             public IValueSetting,
+             public IScaleHeading,
+             public IDME {
 public:
     static std::shared_ptr<THSI> Create(ImageSurface* image, int left, int top, int width,
                                         const std::shared_ptr<IObserver>& radial);
@@ -38,6 +43,11 @@ public:
     float GetValue() override { return FCourse; }
     void SetValue(float value) override;
     void SetValueInc(int inc) override;
+
+    // IDME: the distance window, shown while a scale is set
+    void SetMassstab(float pixelProNM) override;
+    float GetMassstab() override { return FDME.Massstab(); }
+    float GetDME() override { return FDME.Wert(); }
 
     void Paint() override;
 
@@ -79,6 +89,8 @@ private:
     void RepaintBar();
 
     std::unique_ptr<BitmapLayer> ZeigerLayer;
+    // On the needle layer, so that a new distance recomposes only that.
+    TDMEFenster FDME;
     float FAblage = 0.0f;
     int FToFrom = tfOff;
     float FCourse = 0.0f;

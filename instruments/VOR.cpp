@@ -56,7 +56,9 @@ bool TVOR::UpdateIndication(bool redraw) {
     const TCourseIndication ind = ComputeCourseIndication(IsTuned(), FStationPosition, FPlanePosition, FOBS);
     const bool flagChanged = SetToFrom(ind.ToFrom, false);
     const bool needleChanged = SetAblage(false, ind.Ablage);
-    return RepaintCourseIndication(redraw, flagChanged, needleChanged, [this] { RepaintNeedle(); });
+    const bool dmeChanged = FDME.Update(IsTuned(), FStationPosition, FPlanePosition);
+    return RepaintCourseIndication(redraw, flagChanged, needleChanged || dmeChanged,
+                                   [this] { RepaintNeedle(); });
 }
 
 bool TVOR::UpdateHeading(bool) {
@@ -127,6 +129,13 @@ void TVOR::PaintNeedle() {
     const float x = NeedleX();
     bmp.LineAA(x, FYm - FAblageZeigerLaenge, x, FYm + FAblageZeigerLaenge, clYellow);
     if (FDirToStation && IsTuned()) PaintDirectionMark(bmp);
+    FDME.Paint(bmp, FSF);
+}
+
+void TVOR::SetMassstab(float pixelProNM) {
+    if (!FDME.SetMassstab(pixelProNM)) return;
+    FDME.Update(IsTuned(), FStationPosition, FPlanePosition);
+    RepaintNeedle();
 }
 
 void TVOR::PaintDirectionMark(Bitmap32& bmp) {

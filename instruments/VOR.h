@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/DME.h"
 #include "instruments/InstrumentMitStation.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 // The dial (card, marks, flag) is painted into the hidden face layer, which
 // serves as a cached picture; the needle layer above it shows a copy of that
 // picture with the needle. A deviation change recomposes only the needle layer.
-class TVOR : public TInstrumentMitStation, public IVOR, public IValueSetting {
+class TVOR : public TInstrumentMitStation, public IVOR, public IValueSetting, public IDME {
 public:
     static std::shared_ptr<TVOR> Create(ImageSurface* image, int left, int top, int width,
                                         const std::shared_ptr<IObserver>& radial);
@@ -28,6 +29,11 @@ public:
     float GetValue() override { return FOBS; }
     void SetValue(float value) override;
     void SetValueInc(int inc) override;
+
+    // IDME: the distance window, shown while a scale is set
+    void SetMassstab(float pixelProNM) override;
+    float GetMassstab() override { return FDME.Massstab(); }
+    float GetDME() override { return FDME.Wert(); }
 
     void Paint() override;
 
@@ -60,6 +66,8 @@ private:
     void RepaintNeedle();
 
     std::unique_ptr<BitmapLayer> ZeigerLayer;
+    // On the needle layer, so that a new distance recomposes only that.
+    TDMEFenster FDME;
     float FOBS = 0.0f;
     float FAblage = 0.0f;
     int FToFrom = tfOff;

@@ -4,14 +4,13 @@
 #include "shell/I_MainForm.h"
 #include "shell/ModalRunner.h"
 #include "shell/WertEingabeForm.h"
+#include "world/Flugphysik.h"
 #include "world/FlugwegLayer.h"
+#include "world/Welt.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTimer>
-
-#include <cmath>
-#include <numbers>
 
 // The active aircraft flies along its heading, one step per tick of
 // tmrAnimation; the speed buttons change its speed, holding one repeats it
@@ -54,12 +53,7 @@ void TfrmMainTalvex::btnAnimResetClick() {
 void TfrmMainTalvex::tmrAnimationTimer() {
     const auto plane = ActivePlane();
     if (!plane) return;
-    const long double heading =
-        static_cast<long double>(plane->GetKurs()) * std::numbers::pi_v<long double> / 180;
-    const long double speed = plane->GetSpeed();
-    const TSinglePoint p = plane->GetPosition();
-    plane->SetPosition(TSinglePoint{static_cast<float>(p.X + speed * std::sin(heading)),
-                                    static_cast<float>(p.Y - speed * std::cos(heading))});
+    FlugSchritt(*plane, Welt().Flugphysik());
 }
 
 void TfrmMainTalvex::ApplySpeedButton(QAbstractButton* button) {

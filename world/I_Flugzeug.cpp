@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 #include "platform/UpdateBracket.h"
+#include "world/Flugphysik.h"
 #include "world/InstrumentUtilsClass.h"
 
 #include <cmath>
@@ -74,13 +75,56 @@ void TFlugzeug::SetKurs(float value) {
 }
 
 void TFlugzeug::SetValue(float value) {
+    if (FKurvenflug) {
+        SetSollkurs(NormalizeAngle(value));
+        return;
+    }
+    FKurveAktiv = false;
     SetKurs(NormalizeAngle(value));
     Notify(ntHeading);
 }
 
 void TFlugzeug::SetValueInc(int inc) {
-    SetKurs(NormalizeAngle(FKurs + static_cast<float>(inc)));
+    // Steps in a turn add to the heading already selected.
+    SetValue(NormalizeAngle(GetValue() + static_cast<float>(inc)));
+}
+
+void TFlugzeug::SetSollkurs(float value) {
+    FSollkurs = NormalizeAngle(value);
+    FKurveRest = Winkeldifferenz(static_cast<double>(FSollkurs) - static_cast<double>(FKurs));
+    FKurveAktiv = FKurveRest != 0.0;
+}
+
+void TFlugzeug::Kurvenschritt(double maxDegrees) {
+    if (!FKurveAktiv) return;
+    // Within a hair of the last step the turn ends exactly on the heading,
+    // so that a turn takes its whole number of steps however the step's
+    // size is rounded.
+    if (std::fabs(FKurveRest) <= maxDegrees * (1.0 + 1e-9)) {
+        FKurveAktiv = false;
+        FKurveRest = 0.0;
+        SetKurs(FSollkurs);
+    } else {
+        FKurveRest -= std::copysign(maxDegrees, FKurveRest);
+        SetKurs(static_cast<float>(static_cast<double>(FSollkurs) - FKurveRest));
+    }
     Notify(ntHeading);
+}
+
+void TFlugzeug::Versetze(double dx, double dy) {
+    if (static_cast<float>(FGenauX) != FPos.X || static_cast<float>(FGenauY) != FPos.Y) {
+        FGenauX = FPos.X;
+        FGenauY = FPos.Y;
+    }
+    FGenauX += dx;
+    FGenauY += dy;
+    SetPosition(TSinglePoint{static_cast<float>(FGenauX), static_cast<float>(FGenauY)});
+}
+
+void TFlugzeug::SetMassstab(float pixelProNM) {
+    FMassstab = pixelProNM;
+    for (const auto& instrument : FInstr)
+        if (const auto dme = std::dynamic_pointer_cast<IDME>(instrument)) dme->SetMassstab(pixelProNM);
 }
 
 void TFlugzeug::SetPosition(const TSinglePoint& p) {
@@ -144,6 +188,8 @@ void TFlugzeug::AddInstrument(int instrType, int n, bool ins) {
             slot = FFactory ? FFactory(instrType, FImgInstr, n * SlotWidth, 0, SlotWidth, FRadial) : nullptr;
             if (auto bound = std::dynamic_pointer_cast<IInstrumentMitPlane>(slot))
                 bound->SetPlaneSubject(shared_from_this());
+            if (auto dme = std::dynamic_pointer_cast<IDME>(slot); dme && FMassstab > 0.0f)
+                dme->SetMassstab(FMassstab);
         }
         if (slot) slot->SetVisible(true);
     } else if (slot) {

@@ -46,7 +46,8 @@ public:
     void AddInstrument(int instrType, int n, bool ins) override;
     bool GetAusgangsPositionGespeichert() override { return FAusgangsPositionGespeichert; }
     void SetAusgangsPositionGespeichert(bool value) override { FAusgangsPositionGespeichert = value; }
-    float GetValue() override { return FKurs; }
+    // In a turn flown with the physics, the selected heading.
+    float GetValue() override { return FKurveAktiv ? FSollkurs : FKurs; }
     void SetAusgangsPosition(const TSinglePoint& p) override;
     void SetValue(float value) override;
     void SetValueInc(int inc) override;
@@ -69,6 +70,32 @@ public:
     // The path this aircraft has flown while it was the active one.
     TFlugweg& Flugweg() { return FFlugweg; }
 
+    // Flying with the physics (world/Flugphysik.h). While turns are flown
+    // (the animation runs with standard-rate turns), a heading set through
+    // IValueSetting becomes the selected heading, which FlugSchritt turns to,
+    // and GetValue reads it; otherwise a heading is set at once.
+    void SetKurvenflug(bool value) { FKurvenflug = value; }
+    bool GetKurvenflug() const { return FKurvenflug; }
+    // A turn towards value the shorter way (a reversal turns right); none
+    // when the aircraft already flies that heading.
+    void SetSollkurs(float value);
+    float GetSollkurs() const { return FSollkurs; }
+    bool GetKurveAktiv() const { return FKurveAktiv; }
+    // Ends a turn where the aircraft is pointing now.
+    void BeendeKurve() { FKurveAktiv = false; }
+    // Turns at most maxDegrees towards the selected heading, rolling out
+    // exactly on it; announces the new heading.
+    void Kurvenschritt(double maxDegrees);
+    // Moves by (dx, dy) map pixels. The position is carried on in double
+    // precision between steps, so that many small steps do not lose what
+    // single precision rounds off; a position set from outside starts anew.
+    void Versetze(double dx, double dy);
+    // The DME scale handed to every instrument that shows a distance, now
+    // and when it is put into a slot: map pixels per nautical mile, 0 for no
+    // DME (the physics are off).
+    void SetMassstab(float pixelProNM);
+    float GetMassstab() const { return FMassstab; }
+
 private:
     TFlugzeug(ImageSurface* imgNav, ImageSurface* imgInstr, const TSinglePoint& pos, int tag,
               const std::shared_ptr<IObserver>& radObj, TInstrumentFactory factory);
@@ -90,4 +117,11 @@ private:
     std::array<std::shared_ptr<IInstrument>, SlotCount> FInstr;
     TFlugweg FFlugweg;
     TInstrumentFactory FFactory;
+    bool FKurvenflug = false;
+    bool FKurveAktiv = false;
+    float FSollkurs = 0.0f;
+    double FKurveRest = 0.0; // degrees still to turn, positive to the right
+    double FGenauX = 0.0;
+    double FGenauY = 0.0;
+    float FMassstab = 0.0f;
 };

@@ -51,6 +51,15 @@ QByteArray Num(float f) {
     return QByteArray(buffer, static_cast<int>(result.ptr - buffer));
 }
 
+// The true airspeed of a speed, as the reader takes it back: within its
+// bounds, in single precision so that it reads back as the same speed.
+QByteArray Tas(const TFlugphysik& physik, float speed) {
+    const double tas = physik.KnotenAusSpeed(speed);
+    return Num(static_cast<float>(std::isfinite(tas)
+                                      ? std::clamp(tas, TFlugphysik::TasMin, TFlugphysik::TasMax)
+                                      : TFlugphysik::TasMin));
+}
+
 // A JSON string literal, quoted and escaped.
 QByteArray Text(const QString& s) {
     const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
@@ -300,6 +309,39 @@ bool ReadTrack(TReader& r, const QJsonObject& o, TSzenenFlugzeug& f, const QStri
     return true;
 }
 
+bool ReadFlugphysik(TReader& r, const QJsonObject& root, TFlugphysik& physik) {
+    const QJsonValue v = root.value(QLatin1String("flugphysik"));
+    physik = TFlugphysik();
+    if (v.isUndefined() || v.isNull()) return true;
+    r.Wo = QStringLiteral("Flugphysik");
+    if (!v.isObject()) return r.Fail(QStringLiteral("kein JSON-Objekt"));
+    const QJsonObject o = v.toObject();
+    physik.An = true;
+    double massstab = 0, zeitraffer = 0, aus = 0, kt = 0;
+    if (!r.Number(o, "massstab", TFlugphysik::MassstabMin, TFlugphysik::MassstabMax, false, physik.Massstab,
+                  massstab) ||
+        !r.Number(o, "zeitraffer", 1, 50, false, physik.Zeitraffer, zeitraffer) ||
+        !r.Bool(o, "standardkurven", true, physik.Standardkurven))
+        return false;
+    if (!TFlugphysik::ZeitrafferErlaubt(static_cast<int>(zeitraffer)) || std::floor(zeitraffer) != zeitraffer)
+        return r.Fail(QStringLiteral("Feld %1: %2 ist keine der Stufen 1, 2, 5, 10, 20, 50")
+                          .arg(Quoted(QStringLiteral("zeitraffer")), Zahl(zeitraffer)));
+    const QJsonValue wind = o.value(QLatin1String("wind"));
+    if (!wind.isUndefined() && !wind.isNull()) {
+        r.Wo = QStringLiteral("Flugphysik, Wind");
+        if (!wind.isObject()) return r.Fail(QStringLiteral("kein JSON-Objekt"));
+        if (!r.Number(wind.toObject(), "aus", 0.0, TFlugphysik::WindRichtungMax, false, 0.0, aus) ||
+            !r.Number(wind.toObject(), "kt", 0.0, TFlugphysik::WindKtMax, false, 0.0, kt))
+            return false;
+    }
+    physik.Massstab = static_cast<float>(massstab);
+    physik.Zeitraffer = static_cast<int>(zeitraffer);
+    physik.WindAus = static_cast<float>(aus);
+    physik.WindKt = static_cast<float>(kt);
+    r.Wo.clear();
+    return true;
+}
+
 bool ReadPlanes(TReader& r, const QJsonObject& root, TSzene& szene) {
     QJsonArray list;
     if (!r.Array(root, "flugzeuge", true, list)) return false;
@@ -319,6 +361,12 @@ bool ReadPlanes(TReader& r, const QJsonObject& root, TSzene& szene) {
             !r.Number(o, "geschwindigkeit", 0.0, Szene::MaxSpeed, false, 1.0, speed) ||
             !r.Bool(o, "sichtbar", true, f.Sichtbar))
             return false;
+        // The true airspeed: checked always, used when the physics give it a scale.
+        const bool hasTas = o.contains(QLatin1String("tas"));
+        double tas = 0;
+        if (hasTas && !r.Number(o, "tas", TFlugphysik::TasMin, TFlugphysik::TasMax, true, 0, tas))
+            return false;
+        if (hasTas && szene.Flugphysik.An) speed = szene.Flugphysik.SpeedAusKnoten(tas);
         f.Speed = static_cast<float>(speed);
         const QJsonValue start = o.value(QLatin1String("startposition"));
         if (!start.isUndefined() && !start.isNull()) {
@@ -405,6 +453,20 @@ QByteArray ToJson(const TSzene& szene, const QString& herkunft) {
     line(1, "\"version\": " + Text(QStringLiteral("%1.%2").arg(FormatMajor).arg(FormatMinor)) + ",");
     if (!herkunft.isEmpty()) line(1, "\"herkunft\": " + Text(herkunft) + ",");
     line(1, "\"aktivesFlugzeug\": " + QByteArray::number(szene.Aktiv + 1) + ",");
+    const TFlugphysik& physik = szene.Flugphysik;
+    if (physik.An) {
+        const int zeitraffer =
+            TFlugphysik::ZeitrafferErlaubt(physik.Zeitraffer) ? physik.Zeitraffer : TFlugphysik().Zeitraffer;
+        const auto bounded = [](float v, float lo, float hi) {
+            return Num(std::isfinite(v) ? std::clamp(v, lo, hi) : lo);
+        };
+        line(1, "\"flugphysik\": {\"massstab\": " +
+                    bounded(physik.Massstab, TFlugphysik::MassstabMin, TFlugphysik::MassstabMax) +
+                    ", \"zeitraffer\": " + QByteArray::number(zeitraffer) +
+                    ", \"wind\": {\"aus\": " + bounded(physik.WindAus, 0.0f, TFlugphysik::WindRichtungMax) +
+                    ", \"kt\": " + bounded(physik.WindKt, 0.0f, TFlugphysik::WindKtMax) +
+                    "}, \"standardkurven\": " + (physik.Standardkurven ? "true" : "false") + "},");
+    }
     line(1, "\"stationen\": [");
     for (std::size_t i = 0; i < szene.Stationen.size(); ++i) {
         const TSzenenStation& st = szene.Stationen[i];
@@ -418,6 +480,7 @@ QByteArray ToJson(const TSzene& szene, const QString& herkunft) {
         line(2, "{");
         line(3, pos(f.Position) + ", \"kurs\": " + angle(f.Kurs) +
                     ", \"geschwindigkeit\": " + Num(std::clamp(f.Speed, 0.0f, static_cast<float>(MaxSpeed))) +
+                    (physik.An ? ", \"tas\": " + Tas(physik, f.Speed) : QByteArray()) +
                     ", \"sichtbar\": " + (f.Sichtbar ? "true" : "false") + ",");
         if (f.AusgangsPositionGespeichert) line(3, "\"startposition\": {" + pos(f.AusgangsPosition) + "},");
         std::vector<QByteArray> instrumente;
@@ -503,7 +566,8 @@ bool FromJson(const QByteArray& input, TSzene& szene, QString& error, QString* h
                     .arg(Quoted(format.toString()));
         return false;
     }
-    if (!ReadVersion(r, root) || !ReadStations(r, root, result) || !ReadPlanes(r, root, result)) {
+    if (!ReadVersion(r, root) || !ReadStations(r, root, result) ||
+        !ReadFlugphysik(r, root, result.Flugphysik) || !ReadPlanes(r, root, result)) {
         error = r.Fehler;
         return false;
     }

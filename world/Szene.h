@@ -2,6 +2,7 @@
 
 #include "platform/SinglePoint.h"
 #include "world/Aufgabe.h"
+#include "world/Flugphysik.h"
 #include "world/InstrumentCodes.h"
 
 #include <QByteArray>
@@ -38,6 +39,8 @@ struct TSzenenInstrument {
 struct TSzenenFlugzeug {
     TSinglePoint Position;
     float Kurs = 0.0f;
+    // Map pixels per animation step. With the physics on, a file also gives
+    // the true airspeed ("tas", knots), and the speed is derived from it.
     float Speed = 1.0f;
     bool Sichtbar = true;
     bool AusgangsPositionGespeichert = false;
@@ -54,6 +57,8 @@ struct TSzene {
     std::vector<TSzenenFlugzeug> Flugzeuge;
     int Aktiv = 0;                  // index into Flugzeuge
     std::vector<TAufgabe> Aufgaben; // the lesson's tasks, in the order they are asked
+    // Scale, time factor, wind and turns; off for a file without "flugphysik".
+    TFlugphysik Flugphysik;
 
     friend bool operator==(const TSzene&, const TSzene&) = default;
 };

@@ -77,8 +77,32 @@ std::shared_ptr<TStation> TWelt::AddStation(const QString& typ, const TSinglePoi
 std::shared_ptr<TFlugzeug> TWelt::AddFlugzeug(const TSinglePoint& pos) {
     const int index = static_cast<int>(FFlugzeuge.size());
     auto plane = TFlugzeug::Create(FImgNav, FImgInstr, pos, index, FRadial, FFactory);
+    if (FFlugphysik.An) {
+        plane->SetSpeed(static_cast<float>(FFlugphysik.SpeedAusKnoten(TFlugphysik::StandardTas)));
+        plane->SetMassstab(FFlugphysik.Massstab);
+    }
     FFlugzeuge.push_back(plane);
     return plane;
+}
+
+void TWelt::SetFlugphysik(const TFlugphysik& physik) {
+    const TFlugphysik alt = FFlugphysik;
+    FFlugphysik = physik;
+    for (const auto& plane : FFlugzeuge) {
+        auto* flugzeug = dynamic_cast<TFlugzeug*>(plane.get());
+        if (!flugzeug) continue;
+        if (physik.An) {
+            // The airspeed a pilot set stays what it was; freshly switched
+            // on, it is what the aircraft flew on this scale and time.
+            const double tas = std::clamp((alt.An ? alt : physik).KnotenAusSpeed(flugzeug->GetSpeed()),
+                                          TFlugphysik::TasMin, TFlugphysik::TasMax);
+            flugzeug->SetSpeed(static_cast<float>(physik.SpeedAusKnoten(tas)));
+        } else {
+            flugzeug->BeendeKurve();
+            flugzeug->SetKurvenflug(false);
+        }
+        flugzeug->SetMassstab(physik.An ? physik.Massstab : 0.0f);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -191,6 +215,13 @@ void TWelt::Clear() {
 
 void TWelt::Build(const TSzene& szene) {
     Clear();
+    // Taken before the aircraft are made, which then show the DME; their
+    // speeds in the file already are the scene's airspeeds.
+    if (szene.Flugphysik.An) {
+        FFlugphysik = szene.Flugphysik;
+    } else {
+        FFlugphysik.An = false;
+    }
     // Stations in creation order, each numbered within its type as the
     // program numbers them; a new station goes below all others, so the
     // stacking comes out as it was.
@@ -286,5 +317,6 @@ TSzene TWelt::Capture() const {
         s.Flugzeuge.push_back(std::move(f));
     }
     s.Aktiv = std::clamp(FSelectedPlane, 0, std::max(0, static_cast<int>(s.Flugzeuge.size()) - 1));
+    s.Flugphysik = FFlugphysik;
     return s;
 }

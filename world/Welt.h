@@ -58,8 +58,20 @@ public:
     // unless one is given. Any other type makes nothing.
     std::shared_ptr<TStation> AddStation(const QString& typ, const TSinglePoint& pos,
                                          const QString& freq = QString());
-    // A new aircraft at pos with a heading indicator in slot 0; it is not selected.
+    // A new aircraft at pos with a heading indicator in slot 0; it is not
+    // selected. With the physics on it flies StandardTas and its course
+    // instruments show the DME.
     std::shared_ptr<TFlugzeug> AddFlugzeug(const TSinglePoint& pos);
+
+    // Scale, time factor, wind and turns of this world (world/Flugphysik.h);
+    // the animation steps every aircraft with them.
+    const TFlugphysik& Flugphysik() const { return FFlugphysik; }
+    // New settings. Each aircraft keeps its true airspeed across a new scale
+    // or time factor; switched on, an airspeed outside 20 ... 600 kt is
+    // brought to the nearest limit. The DME of every course instrument
+    // follows (none while the physics are off); switched off, the speeds in
+    // pixels per step stay as they are and pending turns end.
+    void SetFlugphysik(const TFlugphysik& physik);
 
     // Makes aircraft index the active one: the radial observer moves to it,
     // it alone is drawn selected, and only its instruments follow their
@@ -84,7 +96,8 @@ public:
     // Takes the whole world down: every slot emptied, the lists cleared.
     void Clear();
     // Replaces the world by a checked scene, built through the model's own
-    // operations; its active aircraft ends selected.
+    // operations; its active aircraft ends selected. A scene without the
+    // physics switches them off (the settings last used stay for the dialog).
     void Build(const TSzene& szene);
     // The world as plain data.
     TSzene Capture() const;
@@ -97,4 +110,5 @@ private:
     std::vector<std::shared_ptr<IPlaneSubject>> FFlugzeuge;
     std::vector<std::shared_ptr<IStationSubject>> FStationen;
     int FSelectedPlane = 0;
+    TFlugphysik FFlugphysik;
 };

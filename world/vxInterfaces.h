@@ -178,3 +178,15 @@ public:
     virtual float GetCourse() = 0;
     virtual int GetToFrom() = 0;
 };
+
+// A course instrument's DME window: the ground distance to its station.
+class IDME {
+public:
+    virtual ~IDME() = default;
+    // Map pixels per nautical mile; 0 (the physics are off) shows no window.
+    virtual void SetMassstab(float pixelProNM) = 0;
+    virtual float GetMassstab() = 0;
+    // The distance the window shows, NM rounded to one decimal; negative
+    // while it shows none (no scale, or no station tuned).
+    virtual float GetDME() = 0;
+};

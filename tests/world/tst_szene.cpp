@@ -38,6 +38,13 @@ QJsonObject ValidRoot() {
         .object();
 }
 
+// The physics object exactly as a lesson writes it.
+QJsonObject ExamplePhysics() {
+    return QJsonDocument::fromJson(
+               R"({"massstab": 30, "zeitraffer": 10, "wind": {"aus": 270, "kt": 20}, "standardkurven": true})")
+        .object();
+}
+
 QJsonObject Plane(const QJsonObject& root, int i) {
     return root["flugzeuge"].toArray()[i].toObject();
 }
@@ -103,6 +110,9 @@ private slots:
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void roundTripKeepsEverything();
+    void readsThePhysics_data();
+    void readsThePhysics();
+    void physicsRoundTrip();
     void trackIsKeptAndBounded();
     void whatIsWrittenAlwaysReadsBack();
     void readNamesTheFile_data();
@@ -275,6 +285,53 @@ void TestSzene::rejectsBadFiles_data() {
         p["flugweg"] = QJsonArray{QJsonArray{QJsonArray{1, 2}, QJsonArray{3}}};
         SetPlane(r, 0, p);
     }) << "Flugzeug 1, Flugweg-Stück 1, Punkt 2 ist kein Paar";
+    const auto physik = [](const QJsonValue& v) {
+        return Edited([v](QJsonObject& r) { r["flugphysik"] = v; });
+    };
+    const auto physikMit = [&physik](const char* key, const QJsonValue& v) {
+        QJsonObject o = ExamplePhysics();
+        o[QLatin1String(key)] = v;
+        return physik(o);
+    };
+    const auto windMit = [&physikMit](const char* key, const QJsonValue& v) {
+        QJsonObject w = ExamplePhysics()["wind"].toObject();
+        w[QLatin1String(key)] = v;
+        return physikMit("wind", w);
+    };
+    const auto tas = [](const QJsonValue& v, bool withPhysics) {
+        return Edited([v, withPhysics](QJsonObject& r) {
+            if (withPhysics) r["flugphysik"] = ExamplePhysics();
+            QJsonObject p = Plane(r, 0);
+            p["tas"] = v;
+            SetPlane(r, 0, p);
+        });
+    };
+    QTest::newRow("physics not an object") << physik(30) << "Flugphysik, kein JSON-Objekt";
+    QTest::newRow("scale 0") << physikMit("massstab", 0)
+                             << "Flugphysik, Feld „massstab“: 0 liegt nicht zwischen 1 und 1000";
+    QTest::newRow("scale 1001") << physikMit("massstab", 1001)
+                                << "Feld „massstab“: 1001 liegt nicht zwischen";
+    QTest::newRow("scale as text") << physikMit("massstab", "30") << "Feld „massstab“ muss eine Zahl sein";
+    QTest::newRow("time factor 3") << physikMit("zeitraffer", 3)
+                                   << "Feld „zeitraffer“: 3 ist keine der Stufen 1, 2, 5, 10, 20, 50";
+    QTest::newRow("time factor 2.5") << physikMit("zeitraffer", 2.5) << "Feld „zeitraffer“: 2.5 ist keine";
+    QTest::newRow("time factor 100") << physikMit("zeitraffer", 100)
+                                     << "Feld „zeitraffer“: 100 liegt nicht zwischen 1 und 50";
+    QTest::newRow("time factor 0") << physikMit("zeitraffer", 0) << "Feld „zeitraffer“: 0 liegt nicht";
+    QTest::newRow("wind not an object") << physikMit("wind", 270) << "Flugphysik, Wind, kein JSON-Objekt";
+    QTest::newRow("wind from 361") << windMit("aus", 361)
+                                   << "Flugphysik, Wind, Feld „aus“: 361 liegt nicht zwischen 0 und 360";
+    QTest::newRow("wind from -1") << windMit("aus", -1) << "Feld „aus“: -1 liegt nicht zwischen 0 und 360";
+    QTest::newRow("wind 151 kt") << windMit("kt", 151)
+                                 << "Flugphysik, Wind, Feld „kt“: 151 liegt nicht zwischen 0 und 150";
+    QTest::newRow("negative wind") << windMit("kt", -5) << "Feld „kt“: -5 liegt nicht";
+    QTest::newRow("turns as a number")
+        << physikMit("standardkurven", 1) << "Feld „standardkurven“ muss true oder false sein";
+    QTest::newRow("tas 19") << tas(19, true) << "Flugzeug 1, Feld „tas“: 19 liegt nicht zwischen 20 und 600";
+    QTest::newRow("tas 601") << tas(601, true)
+                             << "Flugzeug 1, Feld „tas“: 601 liegt nicht zwischen 20 und 600";
+    QTest::newRow("tas as text") << tas("120", true) << "Feld „tas“ muss eine Zahl sein";
+    QTest::newRow("tas out of range without physics") << tas(1000, false) << "Feld „tas“: 1000 liegt nicht";
     QTest::newRow("start position far away") << Edited([](QJsonObject& r) {
         QJsonObject p = Plane(r, 0);
         p["startposition"] = QJsonObject{{"x", 1}, {"y", -5e6}};
@@ -337,6 +394,99 @@ void TestSzene::roundTripKeepsEverything() {
     QVERIFY(!json.contains("0.100000"));
     // And writing what was read gives the same text.
     QCOMPARE(Szene::ToJson(back), json);
+}
+
+void TestSzene::readsThePhysics_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("an");
+    QTest::addColumn<float>("massstab");
+    QTest::addColumn<int>("zeitraffer");
+    QTest::addColumn<float>("windAus");
+    QTest::addColumn<float>("windKt");
+    QTest::addColumn<bool>("standardkurven");
+    QTest::addColumn<float>("speed0"); // first aircraft, px per step
+    QTest::addColumn<float>("speed1");
+
+    QTest::newRow("no physics") << Doc(ValidRoot()) << false << 30.0f << 10 << 0.0f << 0.0f << true << 2.5f
+                                << 1.0f;
+    // 120 kt at 30 px/NM, x10: 0.2 px per step; "tas" wins over "geschwindigkeit".
+    QTest::newRow("as a lesson writes it") << Edited([](QJsonObject& r) {
+        r["flugphysik"] = ExamplePhysics();
+        QJsonObject p = Plane(r, 0);
+        p["tas"] = 120;
+        SetPlane(r, 0, p);
+    }) << true << 30.0f << 10 << 270.0f << 20.0f
+                                           << true << 0.2f << 1.0f;
+    QTest::newRow("pilots write north as 360") << Edited([](QJsonObject& r) {
+        QJsonObject o = ExamplePhysics();
+        o["wind"] = QJsonObject{{"aus", 360}, {"kt", 20}};
+        o["standardkurven"] = false;
+        o["zeitraffer"] = 50;
+        r["flugphysik"] = o;
+    }) << true << 30.0f << 50 << 360.0f << 20.0f
+                                               << false << 2.5f << 1.0f;
+    QTest::newRow("empty object: the defaults, calm")
+        << Edited([](QJsonObject& r) { r["flugphysik"] = QJsonObject(); }) << true << 30.0f << 10 << 0.0f
+        << 0.0f << true << 2.5f << 1.0f;
+    QTest::newRow("tas without physics is only checked") << Edited([](QJsonObject& r) {
+        QJsonObject p = Plane(r, 1);
+        p["tas"] = 300;
+        SetPlane(r, 1, p);
+    }) << false << 30.0f << 10 << 0.0f << 0.0f << true << 2.5f
+                                                         << 1.0f;
+}
+
+void TestSzene::readsThePhysics() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, an);
+    QFETCH(float, massstab);
+    QFETCH(int, zeitraffer);
+    QFETCH(float, windAus);
+    QFETCH(float, windKt);
+    QFETCH(bool, standardkurven);
+    QFETCH(float, speed0);
+    QFETCH(float, speed1);
+    TSzene s;
+    QString error;
+    QVERIFY2(Szene::FromJson(data, s, error), qPrintable(error));
+    const TFlugphysik& p = s.Flugphysik;
+    QCOMPARE(p.An, an);
+    QCOMPARE(p.Massstab, massstab);
+    QCOMPARE(p.Zeitraffer, zeitraffer);
+    QCOMPARE(p.WindAus, windAus);
+    QCOMPARE(p.WindKt, windKt);
+    QCOMPARE(p.Standardkurven, standardkurven);
+    QVERIFY2(std::fabs(s.Flugzeuge[0].Speed - speed0) < 1e-6f,
+             qPrintable(QString::number(s.Flugzeuge[0].Speed)));
+    QCOMPARE(s.Flugzeuge[1].Speed, speed1);
+}
+
+void TestSzene::physicsRoundTrip() {
+    TSzene s = Sentinel();
+    s.Flugphysik.An = true;
+    s.Flugphysik.Massstab = 45.5f;
+    s.Flugphysik.Zeitraffer = 20;
+    s.Flugphysik.WindAus = 360.0f;
+    s.Flugphysik.WindKt = 25.0f;
+    s.Flugphysik.Standardkurven = false;
+    s.Flugzeuge[0].Speed = static_cast<float>(s.Flugphysik.SpeedAusKnoten(137.5));
+    const QByteArray json = Szene::ToJson(s);
+    QVERIFY2(
+        json.contains(R"("flugphysik": {"massstab": 45.5, "zeitraffer": 20, "wind": {"aus": 360, "kt": 25}, )"
+                      R"("standardkurven": false},)"),
+        json.constData());
+    QVERIFY2(json.contains("\"tas\": 137.5,"), json.constData());
+    TSzene back;
+    QString error;
+    QVERIFY2(Szene::FromJson(json, back, error), qPrintable(error));
+    QVERIFY(back == s);
+    QCOMPARE(Szene::ToJson(back), json);
+
+    // Switched off, the physics leave no trace in the file.
+    s.Flugphysik.An = false;
+    const QByteArray plain = Szene::ToJson(s);
+    QVERIFY(!plain.contains("flugphysik"));
+    QVERIFY(!plain.contains("tas"));
 }
 
 void TestSzene::trackIsKeptAndBounded() {
