@@ -1,7 +1,9 @@
 #include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
+#include "shell/FlugphysikSteuerung.h"
 #include "shell/I_MainForm.h"
 #include "shell/ModalRunner.h"
+#include "world/Flugphysik.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
 #include "world/Welt.h"
@@ -165,16 +167,34 @@ double Percentile(std::vector<double> values, double p) {
 // instruments and the radial and bearing lines follow, and both surfaces are
 // painted. Counters: median and 90th percentile of a step in microseconds,
 // the same for the thread's CPU time, paints per step, and the resident memory of the whole scene.
+// With physik=1 the flight physics are on: 30 px/NM, ten times real time, a
+// 20 kt crosswind, 120 kt, the DME of the HSI and VOR indicator counting, and
+// the aircraft always in a standard-rate turn (a new selected heading each
+// time it rolls out, set outside the timed part).
 void BM_AnimationStep(benchmark::State& state) {
     SetModalRunner([](QDialog&) { return 0; });
     TScene scene;
     BuildScene(scene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     TfrmMainTalvex& form = *scene.Form;
+    const bool physik = state.range(2) != 0;
+    const auto flugzeug = std::dynamic_pointer_cast<TFlugzeug>(form.ActivePlane());
+    if (physik && flugzeug) {
+        TFlugphysik p;
+        p.An = true;
+        p.Massstab = 30;
+        p.Zeitraffer = 10;
+        p.WindAus = 360;
+        p.WindKt = 20;
+        form.Physik->Uebernehmen(p);
+        flugzeug->SetSpeed(static_cast<float>(p.SpeedAusKnoten(120)));
+        flugzeug->SetKurvenflug(true);
+    }
     std::vector<double> steps, cpu;
     steps.reserve(kSteps);
     cpu.reserve(kSteps);
     const int paintsBefore = scene.Counter.Paints;
     for (auto _ : state) {
+        if (physik && flugzeug && !flugzeug->GetKurveAktiv()) flugzeug->SetValue(flugzeug->GetKurs() + 90.0f);
         const double cpuStart = ThreadCpuMicros();
         const auto start = std::chrono::steady_clock::now();
         form.tmrAnimationTimer();
@@ -197,7 +217,7 @@ void BM_AnimationStep(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_AnimationStep)
-    ->ArgNames({"stations", "aircraft"})
-    ->ArgsProduct({{4, 200, 2000}, {1, 99}})
+    ->ArgNames({"stations", "aircraft", "physik"})
+    ->ArgsProduct({{4, 200, 2000}, {1, 99}, {0, 1}})
     ->Iterations(kSteps)
     ->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "shell/FlightStatus.h"
 #include "shell/OffMapIndicator.h"
+#include "world/Welt.h"
 
 // Beyond its symbol and its instruments, the active aircraft shows in an
 // arrow at the map's edge while it is off the map, and in its heading and
@@ -10,7 +11,10 @@
 
 void TfrmMainTalvex::FollowActivePlane() {
     if (!OffMapIndicator) OffMapIndicator = std::make_shared<TOffMapIndicator>(ImgNav);
-    if (!FlightStatus) FlightStatus = std::make_shared<TFlightStatus>(StatusBar1);
+    if (!FlightStatus) {
+        FlightStatus = std::make_shared<TFlightStatus>(StatusBar1);
+        FlightStatus->SetFlugphysik(&Welt().Flugphysik());
+    }
     const auto active = ActivePlane();
     OffMapIndicator->SetPlane(active);
     FlightStatus->SetPlane(active);

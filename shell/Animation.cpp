@@ -1,6 +1,7 @@
 #include "shell/Animation.h"
 
 #include "shell/FlightStatus.h"
+#include "shell/FlugphysikSteuerung.h"
 #include "shell/I_MainForm.h"
 #include "shell/ModalRunner.h"
 #include "shell/WertEingabeForm.h"
@@ -31,12 +32,14 @@ void TfrmMainTalvex::btnAnimStartClick() {
     btnAnimReset->setEnabled(true);
     if (const auto plane = ActivePlane()) plane->SetAusgangsPosition(plane->GetPosition());
     tmrAnimation->start();
+    if (Physik) Physik->AnimationLaeuft(true);
 }
 
 void TfrmMainTalvex::btnAnimStopClick() {
     btnAnimStop->setEnabled(false);
     btnAnimStart->setEnabled(true);
     tmrAnimation->stop();
+    if (Physik) Physik->AnimationLaeuft(false);
 }
 
 void TfrmMainTalvex::btnAnimResetClick() {
@@ -62,6 +65,7 @@ void TfrmMainTalvex::ApplySpeedButton(QAbstractButton* button) {
     const double d = SpeedStepOf(button->text());
     const double v = plane->GetSpeed();
     plane->SetSpeed(static_cast<float>(d <= 0 ? v / (1.0 - d / 10.0) : v * (1.0 + d / 10.0)));
+    if (Physik) Physik->BegrenzeTas(*plane);
     // A speed announces no change of its own.
     if (FlightStatus) FlightStatus->Refresh();
 }
@@ -85,6 +89,8 @@ void TfrmMainTalvex::sbMouseUp(QAbstractButton* /*button*/) {
 }
 
 void TfrmMainTalvex::sbVClick() {
+    // With the flight physics the speed is entered in knots.
+    if (Physik && Physik->GeschwindigkeitEingeben()) return;
     const auto plane = ActivePlane();
     if (!plane) return;
     const float v = plane->GetSpeed();

@@ -13,6 +13,11 @@ class QStatusBar;
 // "HDG 090°  v 1,0": the heading in whole degrees and the speed in map pixels
 // per step with one decimal, as the status line shows them.
 QString FlightStatusText(float heading, float speed);
+// With the flight physics: "HDG 090°  TRK 101°  GS 118 kt  TAS 120 kt",
+// whole degrees and whole knots.
+QString FlightStatusText(float heading, double track, double groundSpeed, double tas);
+
+struct TFlugphysik;
 
 // The heading and speed of the active aircraft in a permanent part at the
 // right of the status line, which the hints shown on the rest never cover.
@@ -29,6 +34,9 @@ public:
     void Refresh() override;
 
     QLabel* Label() const;
+    // The world's settings (they live as long as the world); with the
+    // physics on the part shows track, ground speed and airspeed in knots.
+    void SetFlugphysik(const TFlugphysik* physik);
 
     TNotificationTypes GetNotificationTypes() override { return {ntPosition, ntHeading}; }
 
@@ -38,4 +46,5 @@ private:
     bool FShowing = false;
     float FHeading = 0;
     float FSpeed = 0;
+    const TFlugphysik* FPhysik = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "shell/I_MainForm.h"
 #include "platform/IniFile.h"
+#include "shell/FlugphysikSteuerung.h"
 #include "shell/SzenenDatei.h"
 #include "shell/Uebung.h"
 #include "world/FlugwegLayer.h"
@@ -227,6 +228,8 @@ void TfrmMainTalvex::FormCreate() {
         Szenen->BuildMenu(datei, at > 0 ? items[at - 1] : beenden1);
     }
     Uebung = new TUebung(this);
+    Physik = new TFlugphysikSteuerung(this);
+    connect(Szenen, &TSzenenDatei::Applied, Physik, &TFlugphysikSteuerung::Aktualisieren);
 }
 
 void TfrmMainTalvex::ApplyMinimumSize() {

@@ -30,6 +30,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class TFlightStatus;
+class TFlugphysikSteuerung;
 class TFlugwegLayer;
 class THookHelpSystem;
 class TOffMapIndicator;
@@ -299,6 +300,8 @@ public:
     TSzenenDatei* Szenen = nullptr;
     // Exercises: the lesson's tasks asked, judged and evaluated.
     TUebung* Uebung = nullptr;
+    // Scale, wind, DME and standard-rate turns: their menu item, map overlays and keys.
+    TFlugphysikSteuerung* Physik = nullptr;
 
 private:
     std::mt19937 FRandom;

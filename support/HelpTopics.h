@@ -12,13 +12,14 @@ struct THelpTopic {
     const char* page;
 };
 
-inline constexpr std::array<THelpTopic, 7> HelpTopics{{
+inline constexpr std::array<THelpTopic, 8> HelpTopics{{
     {1001, "hauptfenster.html"}, // the main window and a first lesson
     {3001, "inhalt.html"},       // contents, opened by "Hilfe anzeigen"
     {3011, "instrumente.html"},  // the instrument panel
     {3012, "karte.html"},        // the map
     {3013, "steuerung.html"},    // the control column on the right
     {3017, "optionen.html"},     // the menu "Optionen"
+    {3018, "flugphysik.html"},   // the flight physics: dialog "Flugphysik", wind correction, DME, turns
     {3020, "uebungen.html"},     // exercises: the menu "Übung", its panel and the Auswertung
 }};
 

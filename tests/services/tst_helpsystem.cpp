@@ -284,6 +284,8 @@ void TestHelpSystem::windowOpensAtThePageOfEachContext_data() {
                           << "Die Steuerleiste";
     QTest::newRow("3017") << 3017 << "optionen.html"
                           << "Das Menü „Optionen“";
+    QTest::newRow("3018") << 3018 << "flugphysik.html"
+                          << "Flugphysik: Wind, Maßstab, DME und Standardkurven";
     QTest::newRow("3020") << 3020 << "uebungen.html"
                           << "Übungen";
 }

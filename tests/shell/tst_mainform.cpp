@@ -304,6 +304,7 @@ void TestMainForm::menus_data() {
                                              "-",
                                              "RMI mit zwei Zeigern",
                                              "Richtung von Station zum Flugzeug in VOR markieren",
+                                             "Flugphysik...",
                                              "-",
                                              "Info-Bildschirm beim Start anzeigen"}
                               << QStringList{"mm2OptShowRadials",
@@ -313,6 +314,7 @@ void TestMainForm::menus_data() {
                                              "",
                                              "mm2OptRMImitzweiZeigern",
                                              "mm2OptRtSm",
+                                             "mm2Flugphysik",
                                              "",
                                              "mm2OptInfo"};
     QTest::newRow("Ansicht") << "Ansicht" << QStringList{"&MacOS",   "&WinXP",     "&DeepBlue",
