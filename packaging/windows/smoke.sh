@@ -34,8 +34,11 @@ mkdir -p "$work"
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono and no Gecko: nothing can be downloaded here, and their install prompts would block.
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+# Debian's wine64 package: the 64-bit loader itself (the installer and the program are 64-bit).
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine="$(command -v wine64 || command -v wine)"
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || { echo "smoke.sh: $wine is missing (Debian package wine64)" >&2; exit 1; }
 
 failures=0
 passes=0
@@ -69,7 +72,7 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
 cleanup() {
-    "${wine%/*}/wineserver" -k >/dev/null 2>&1 || wineserver -k >/dev/null 2>&1 || true
+    "$wineserver" -k >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -77,7 +80,7 @@ wait_for 20 xdpyinfo || wait_for 20 xdotool getdisplaygeometry
 
 start=$SECONDS
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-wineserver -w 2>/dev/null || "${wine%/*}/wineserver" -w
+"$wineserver" -w
 echo "smoke.sh: Wine prefix made ($((SECONDS - start)) s)"
 
 c="$WINEPREFIX/drive_c"
@@ -118,11 +121,20 @@ run_windows() { # arguments for Talvex.exe; DISPLAY is not in its Windows enviro
     "$wine" cmd /c "set DISPLAY=& \"C:\\Program Files\\Peilomat\\Talvex.exe\" $*" >>"$work/talvex.log" 2>&1
 }
 
-# Both builds greet with the info panel; the lesson opens once it is closed.
-dismiss_info() { # window
-    xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
-    sleep 1
-    xdotool key --clearmodifiers Return
+# Both builds greet with the info panel; the lesson opens once it is closed. Without a window
+# manager the keyboard follows the mouse, so the pointer goes over the window first.
+open_lesson() { # window: true once the window's title names the lesson
+    local i geometry
+    for i in 1 2 3 4 5 6; do
+        geometry="$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+        eval "$(echo "$geometry" | grep -E '^(WIDTH|HEIGHT)=')"
+        xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT / 2)) 2>/dev/null || true
+        xdotool windowfocus "$1" 2>/dev/null || true
+        xdotool key --clearmodifiers Return 2>/dev/null || true
+        sleep 2
+        if xdotool getwindowname "$1" 2>/dev/null | grep -q Anflug; then return 0; fi
+    done
+    return 1
 }
 window_shot() { # window, file: the window's own pixels, as far as the screen shows them
     import -window root -crop "$(xdotool getwindowgeometry --shell "$1" |
@@ -135,11 +147,13 @@ run_windows -platform windows:fontengine=freetype 'C:\Anflug.peilomat' &
 check "window \"$title\" appears without DISPLAY in the Windows environment" wait_for 120 has_window "$title"
 echo "smoke.sh: first window after $((SECONDS - start)) s"
 wid="$(win_ids "$title" | head -n1)"
-sleep 2
-dismiss_info "$wid"
-check "the lesson from the command line is open (its name in the title)" \
-    wait_for 20 sh -c "xdotool getwindowname $wid | grep -q Anflug"
+if [ -z "$wid" ]; then
+    # Nothing of the program can be tried; the uninstall still can.
+    echo "smoke.sh: the program did not start; see $work/talvex.log" >&2
+else
 sleep 3
+check "the lesson from the command line is open (its name in the title)" open_lesson "$wid"
+sleep 2
 import -window root "$work/windows-screen.png"
 window_shot "$wid" "$work/windows.png"
 
@@ -154,11 +168,9 @@ XDG_CONFIG_HOME="$linux_home/config" XDG_DATA_HOME="$linux_home/data" XDG_CACHE_
 linux_pid=$!
 linux_wid=""
 if wait_for 60 sh -c "xdotool search --onlyvisible --pid $linux_pid --name Peilomat"; then
-    linux_wid="$(xdotool search --onlyvisible --pid "$linux_pid" --name Peilomat | head -n1)"
-    sleep 2
-    dismiss_info "$linux_wid"
-    wait_for 20 sh -c "xdotool getwindowname $linux_wid | grep -q Anflug" || true
-    sleep 2
+    linux_wid="$(xdotool search --onlyvisible --pid "$linux_pid" --name "^Peilomat Version" | head -n1)"
+    sleep 3
+    open_lesson "$linux_wid" || echo "smoke.sh: the Linux build did not open the lesson" >&2
     window_shot "$linux_wid" "$work/linux.png"
 fi
 kill "$linux_pid" 2>/dev/null || true
@@ -202,14 +214,15 @@ run_windows &
 sleep 8
 check "a second start leaves one window" test "$(win_ids "$title" | wc -l)" -eq 1
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
-xdotool mousemove --window "$wid" 400 300 click 1 key F1
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" 400 300 click 1 key F1 2>/dev/null || true
 check "F1 opens the HTML Help" wait_for 30 has_window "Peilomat-Hilfe"
 import -window root "$work/help.png"
 
 run_windows /QUIT
 check "/QUIT ends the program" wait_for 30 no_window "$title"
 sleep 3
+fi
 ini="$appdata/Quellbach/Peilomat/Talvex.ini"
 check "Talvex.ini written into the roaming AppData" test -f "$ini"
 check "Talvex.ini has the options section" grep -q '^\[Optionen\]' "$ini"
@@ -219,7 +232,7 @@ check "Talvex.ini has the main window's section" grep -q '^\[frmMainTalvex\]' "$
 start=$SECONDS
 "$wine" 'C:\Program Files\Peilomat\Uninstall.exe' /AllUsers /S
 wait_for 60 test ! -e "$prog/Talvex.exe" || true
-wineserver -w 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 echo "smoke.sh: silent uninstall took $((SECONDS - start)) s"
 check "uninstall removed the program folder" test ! -e "$prog"
 check "uninstall removed the Start-menu entry" test ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Peilomat.lnk"
