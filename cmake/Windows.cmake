@@ -26,6 +26,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/Talvex.rc PROPERTIES OBJ
 # Everything lives in one folder on Windows.
 install(TARGETS Talvex RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/shell/MP10.ssk DESTINATION .)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/Beispiellektion.peilomat DESTINATION .)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/help/CMakeLists.txt)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Talvex.chm DESTINATION .)
 endif()
