@@ -11,6 +11,7 @@
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
 #include "world/InstrumentUtilsClass.h"
+#include "world/Welt.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -500,11 +501,13 @@ QString TUebung::BeispiellektionPfad() {
 }
 
 double TUebung::PixelProNM() const {
-    return 0.0;
+    const TFlugphysik& physik = F->Welt().Flugphysik();
+    return physik.An ? physik.Massstab : 0.0;
 }
 
 double TUebung::SchrittSekunden() const {
-    return TfrmMainTalvex::AnimationPeriodMs / 1000.0;
+    const TFlugphysik& physik = F->Welt().Flugphysik();
+    return physik.An ? physik.SchrittZeit() : TFlugphysik::SchrittSekunden;
 }
 
 // ---------------------------------------------------------------------------

@@ -575,7 +575,7 @@ bool FromJson(const QByteArray& input, TSzene& szene, QString& error, QString* h
     for (const TSzenenStation& st : result.Stationen)
         stationen.insert(st.Name(), st.Typ);
     // Distances need the scale that the flight physics bring.
-    const bool hatMassstab = root.value(QLatin1String("flugphysik")).isObject();
+    const bool hatMassstab = result.Flugphysik.An;
     if (!Aufgaben::Lesen(root, stationen, hatMassstab, result.Aufgaben, error)) return false;
     if (herkunft) *herkunft = root.value(QLatin1String("herkunft")).toString();
     szene = std::move(result);

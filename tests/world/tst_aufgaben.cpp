@@ -371,12 +371,9 @@ private slots:
         QCOMPARE(s.Aufgaben[4].Zeitlimit, TAufgabe::StandardZeitlimit);
 
         // Written and read again, the tasks come back unchanged.
-        TSzene ohneMassstab = s;
-        std::erase_if(ohneMassstab.Aufgaben,
-                      [](const TAufgabe& a) { return Aufgaben::BrauchtMassstab(a.Art); });
         TSzene again;
-        QVERIFY2(Szene::FromJson(Szene::ToJson(ohneMassstab), again, error), qPrintable(error));
-        QCOMPARE(again.Aufgaben, ohneMassstab.Aufgaben);
+        QVERIFY2(Szene::FromJson(Szene::ToJson(s), again, error), qPrintable(error));
+        QCOMPARE(again.Aufgaben, s.Aufgaben);
     }
 
     void sceneWithoutTasksWritesAsBefore() {

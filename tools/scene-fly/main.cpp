@@ -2,13 +2,16 @@
 // and what its instruments show, one `key=value` line per figure. The scene is
 // read with the program's own reader, built with the real instruments and
 // flown with the animation's own step, so an instructor can check a lesson
-// (and a test a flight) without the window.
+// (and a test a flight) without the window. A lesson's tasks are judged with
+// the exercise window's own code: the questions, with the answers given here,
+// where the aircraft starts; the flown tasks over the flight.
 //
-//   scene-fly FILE.peilomat --sekunden S [--sollkurs H]
+//   scene-fly FILE.peilomat --sekunden S [--sollkurs H] [--antwort i=WERT ...]
 
 #include "instruments/ADF.h"
 #include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
+#include "world/Auswertung.h"
 #include "world/Flugphysik.h"
 #include "world/I_Flugzeug.h"
 #include "world/Szene.h"
@@ -21,10 +24,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const char Usage[] = "Aufruf: scene-fly DATEI.peilomat --sekunden S [--sollkurs H]";
+const char Usage[] = "Aufruf: scene-fly DATEI.peilomat --sekunden S [--sollkurs H] [--antwort i=WERT ...]\n"
+                     "  WERT: eine Position \"x,y\" in Kartenpixeln, Grad, oder direkt, parallel, tropfen";
 
 void PrintLine(FILE* f, const QString& line) {
     std::fputs(line.toLocal8Bit().constData(), f);
@@ -49,6 +55,7 @@ struct TArgs {
     QString file;
     double sekunden = -1;
     std::optional<double> sollkurs;
+    std::vector<std::pair<int, QString>> antworten; // task number (from 1), answer
 };
 
 std::optional<TArgs> Parse(const QStringList& args, QString& error) {
@@ -75,6 +82,19 @@ std::optional<TArgs> Parse(const QStringList& args, QString& error) {
             double h = 0;
             if (!number(0, 360, h)) return std::nullopt;
             a.sollkurs = h;
+        } else if (arg == QLatin1String("--antwort")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("%1 braucht einen Wert").arg(arg);
+                return std::nullopt;
+            }
+            const QString value = args[++i];
+            bool ok = false;
+            const int nummer = value.section(QLatin1Char('='), 0, 0).trimmed().toInt(&ok);
+            if (!ok || !value.contains(QLatin1Char('=')) || nummer < 1) {
+                error = QStringLiteral("%1: %2 hat nicht die Form i=WERT").arg(arg, value);
+                return std::nullopt;
+            }
+            a.antworten.emplace_back(nummer, value.section(QLatin1Char('='), 1));
         } else if (arg.startsWith(QLatin1String("--")) || !a.file.isEmpty()) {
             error = QStringLiteral("unbekanntes Argument %1").arg(arg);
             return std::nullopt;
@@ -168,6 +188,19 @@ int main(int argc, char** argv) {
     if (!plane) return 1;
 
     const TFlugphysik& physik = welt.Flugphysik();
+    QHash<QString, TSinglePoint> stationen;
+    for (const TSzenenStation& st : szene.Stationen)
+        stationen.insert(st.Name(), st.Position);
+    TLektionsBewertung lektion(szene.Aufgaben, stationen, physik.An ? physik.Massstab : 0.0);
+    for (const auto& [nummer, antwort] : args->antworten) {
+        if (!lektion.SetAntwort(nummer, antwort, error)) {
+            PrintLine(stderr, QStringLiteral("scene-fly: --antwort: %1").arg(error));
+            return 2;
+        }
+    }
+    // The questions are asked where the aircraft starts, before it turns or moves.
+    lektion.Beantworten(plane->GetPosition(), plane->GetKurs());
+
     // A selected heading given at the start is flown to as in the animation:
     // in a standard-rate turn when the scene flies them, at once otherwise.
     plane->SetKurvenflug(physik.An && physik.Standardkurven);
@@ -175,9 +208,13 @@ int main(int argc, char** argv) {
 
     const double schritt = physik.An ? physik.SchrittZeit() : TFlugphysik::SchrittSekunden;
     const long long steps = std::llround(args->sekunden / schritt);
-    for (long long i = 0; i < steps; ++i)
+    for (long long i = 0; i < steps; ++i) {
         FlugSchritt(*plane, physik);
+        lektion.Schritt(static_cast<double>(i + 1) * schritt, plane->GetPosition());
+    }
 
     PrintFigures(plane, physik, static_cast<double>(steps) * schritt);
+    for (const QString& zeile : lektion.Zeilen())
+        PrintLine(stdout, zeile);
     return 0;
 }
