@@ -18,9 +18,9 @@ THintRouter* THintRouter::Instance() {
 }
 
 void THintRouter::SetHint(const QString& hint) {
-    if (hint == m_hint) return;
-    m_hint = hint;
-    emit HintChanged(m_hint);
+    if (hint == FHint) return;
+    FHint = hint;
+    emit HintChanged(FHint);
 }
 
 QString THintRouter::ControlHint(const QWidget* control) {

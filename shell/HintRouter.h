@@ -15,7 +15,7 @@ public:
     // The router of this application, created and installed on first use.
     static THintRouter* Instance();
 
-    QString Hint() const { return m_hint; }
+    QString Hint() const { return FHint; }
     void SetHint(const QString& hint);
 
     // A control's hint: its own, else a plain tooltip taken as a hint without
@@ -31,5 +31,5 @@ protected:
 private:
     explicit THintRouter(QObject* parent);
     static QString HintFrom(const QWidget* control);
-    QString m_hint;
+    QString FHint;
 };

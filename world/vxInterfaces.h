@@ -22,22 +22,22 @@ public:
     constexpr TNotificationTypes() = default;
     constexpr TNotificationTypes(std::initializer_list<TNotificationType> kinds) {
         for (auto k : kinds)
-            m_bits = static_cast<std::uint8_t>(m_bits | (1u << k));
+            FBits = static_cast<std::uint8_t>(FBits | (1u << k));
     }
     static constexpr TNotificationTypes FromBits(std::uint8_t bits) {
         TNotificationTypes t;
-        t.m_bits = bits;
+        t.FBits = bits;
         return t;
     }
-    constexpr bool Contains(int kind) const { return kind >= 0 && kind < 8 && (m_bits >> kind) & 1u; }
-    constexpr bool Empty() const { return m_bits == 0; }
-    constexpr std::uint8_t Bits() const { return m_bits; }
+    constexpr bool Contains(int kind) const { return kind >= 0 && kind < 8 && (FBits >> kind) & 1u; }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr std::uint8_t Bits() const { return FBits; }
     friend constexpr bool operator==(TNotificationTypes a, TNotificationTypes b) {
-        return a.m_bits == b.m_bits;
+        return a.FBits == b.FBits;
     }
 
 private:
-    std::uint8_t m_bits = 0;
+    std::uint8_t FBits = 0;
 };
 static_assert(sizeof(TNotificationTypes) == 1);
 

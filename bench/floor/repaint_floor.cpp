@@ -14,15 +14,15 @@ namespace {
 
 class TSquare : public QWidget {
 public:
-    TSquare() : m_picture(1600, 1200, QImage::Format_ARGB32_Premultiplied) {
-        m_picture.fill(Qt::white);
-        resize(m_picture.size());
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 600;
-            update(QRect(m_step, 100, 150, 150));
+    TSquare() : FPicture(1600, 1200, QImage::Format_ARGB32_Premultiplied) {
+        FPicture.fill(Qt::white);
+        resize(FPicture.size());
+        FTimer.setInterval(20);
+        connect(&FTimer, &QTimer::timeout, this, [this] {
+            FStep = (FStep + 1) % 600;
+            update(QRect(FStep, 100, 150, 150));
         });
-        m_timer.start();
+        FTimer.start();
     }
 
 protected:
@@ -30,13 +30,13 @@ protected:
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : event->region())
-            p.drawImage(r.topLeft(), m_picture, r);
+            p.drawImage(r.topLeft(), FPicture, r);
     }
 
 private:
-    QImage m_picture;
-    QTimer m_timer;
-    int m_step = 0;
+    QImage FPicture;
+    QTimer FTimer;
+    int FStep = 0;
 };
 
 } // namespace

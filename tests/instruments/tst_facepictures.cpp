@@ -31,8 +31,8 @@ private slots:
     void comparison();
 
 private:
-    QString m_tool;
-    QTemporaryDir m_dir;
+    QString FTool;
+    QTemporaryDir FDir;
 };
 
 namespace {
@@ -72,9 +72,9 @@ bool WriteCompact(const QImage& picture, const QString& file) {
 
 void TestFacePictures::initTestCase() {
     // Built next to the tests: <build>/tests/tst_... and <build>/tools/instrument-render.
-    m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/instrument-render");
-    QVERIFY2(QFileInfo(m_tool).isExecutable(), qPrintable(m_tool));
-    QVERIFY(m_dir.isValid());
+    FTool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/instrument-render");
+    QVERIFY2(QFileInfo(FTool).isExecutable(), qPrintable(FTool));
+    QVERIFY(FDir.isValid());
     if (qEnvironmentVariableIsSet("PEILOMAT_WRITE_FACES")) QVERIFY(QDir().mkpath(ReferenceDir()));
 }
 
@@ -137,11 +137,11 @@ void TestFacePictures::sameAsReference_data() {
 void TestFacePictures::sameAsReference() {
     QFETCH(QStringList, args);
     const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const QString got = m_dir.filePath(name + QStringLiteral(".png"));
+    const QString got = FDir.filePath(name + QStringLiteral(".png"));
     const QString ref = ReferenceDir() + QLatin1Char('/') + name + QStringLiteral(".png");
 
     QProcess p;
-    p.start(m_tool, args + QStringList{"--out", got});
+    p.start(FTool, args + QStringList{"--out", got});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
              qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
@@ -155,9 +155,9 @@ void TestFacePictures::sameAsReference() {
     QVERIFY2(!reference.isNull(), qPrintable(QStringLiteral("no reference picture %1").arg(ref)));
     const TPictureDifference d = ComparePictures(reference, QImage(got));
     if (!d.ok) {
-        const QString diff = m_dir.filePath(name + QStringLiteral("_diff.png"));
+        const QString diff = FDir.filePath(name + QStringLiteral("_diff.png"));
         if (!d.map.isNull()) d.map.save(diff);
-        m_dir.setAutoRemove(false);
+        FDir.setAutoRemove(false);
         QFAIL(qPrintable(QStringLiteral("%1 differs from %2: %3; drawn %4, differences in %5")
                              .arg(name, ref, d.worst, got, diff)));
     }

@@ -23,19 +23,19 @@ private:
     int Run(const QStringList& args, QString* err = nullptr);
     // Pixels of the magenta track, edges included.
     static int CountTrack(const QImage& img, int fromY = 0);
-    QString m_tool;
-    QTemporaryDir m_dir;
+    QString FTool;
+    QTemporaryDir FDir;
 };
 
 void TestHelpMap::initTestCase() {
-    m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/help-map");
-    if (!QFileInfo(m_tool).isExecutable()) QSKIP("help-map is not built");
-    QVERIFY(m_dir.isValid());
+    FTool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/help-map");
+    if (!QFileInfo(FTool).isExecutable()) QSKIP("help-map is not built");
+    QVERIFY(FDir.isValid());
 }
 
 int TestHelpMap::Run(const QStringList& args, QString* err) {
     QProcess p;
-    p.start(m_tool, args);
+    p.start(FTool, args);
     if (!p.waitForFinished(60000)) return -1;
     if (err) *err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -55,7 +55,7 @@ int TestHelpMap::CountTrack(const QImage& img, int fromY) {
 void TestHelpMap::radialRunsFromTheStationAlongTheSelectedCourse() {
     // The aircraft on radial 090 of the VOR with OBS 090: the solid green
     // radial runs east from the station, the dashed course line on west.
-    const QString png = m_dir.filePath("radial.png");
+    const QString png = FDir.filePath("radial.png");
     QCOMPARE(Run({"--size", "300,120", "--station", "VOR,60,60", "--radial", "1,90,200", "--heading", "0",
                   "--instrument", "1,VOR,1,90", "--out", png}),
              0);
@@ -69,8 +69,8 @@ void TestHelpMap::radialRunsFromTheStationAlongTheSelectedCourse() {
 void TestHelpMap::homingDrawsTheFlownTrack() {
     const QStringList scene{"--size",  "300,200", "--station",    "NDB,250,60",
                             "--plane", "40,60",   "--instrument", "1,RBI,1"};
-    const QString still = m_dir.filePath("still.png");
-    const QString flown = m_dir.filePath("flown.png");
+    const QString still = FDir.filePath("still.png");
+    const QString flown = FDir.filePath("flown.png");
     QCOMPARE(Run(scene + QStringList{"--out", still}), 0);
     QCOMPARE(Run(scene + QStringList{"--wind", "360,1.5", "--home", "1,4,30", "--out", flown}), 0);
     QCOMPARE(CountTrack(QImage(still)), 0);

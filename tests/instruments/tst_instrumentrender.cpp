@@ -21,20 +21,20 @@ private slots:
 
 private:
     int Run(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
-    QString m_tool;
-    QTemporaryDir m_dir;
+    QString FTool;
+    QTemporaryDir FDir;
 };
 
 void TestInstrumentRender::initTestCase() {
     // Built next to the tests: <build>/tests/tst_... and <build>/tools/instrument-render.
-    m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/instrument-render");
-    if (!QFileInfo(m_tool).isExecutable()) QSKIP("instrument-render is not built");
-    QVERIFY(m_dir.isValid());
+    FTool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/instrument-render");
+    if (!QFileInfo(FTool).isExecutable()) QSKIP("instrument-render is not built");
+    QVERIFY(FDir.isValid());
 }
 
 int TestInstrumentRender::Run(const QStringList& args, QString* out, QString* err) {
     QProcess p;
-    p.start(m_tool, args);
+    p.start(FTool, args);
     if (!p.waitForFinished(60000)) return -1;
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     if (err) *err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
@@ -80,7 +80,7 @@ void TestInstrumentRender::renders() {
     QFETCH(int, width);
 
     const QString png =
-        m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
+        FDir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
     QString out, err;
     QCOMPARE(Run(args + QStringList{"--out", png}, &out, &err), 0);
     QVERIFY2(out.startsWith(state), qPrintable(out + " / " + err));
@@ -141,15 +141,15 @@ void TestInstrumentRender::rejects() {
 
 void TestInstrumentRender::unwritableOutput() {
     QString out, err;
-    QCOMPARE(Run({"--type", "VOR", "--out", m_dir.filePath("missing/dir/x.png")}, &out, &err), 1);
+    QCOMPARE(Run({"--type", "VOR", "--out", FDir.filePath("missing/dir/x.png")}, &out, &err), 1);
     QVERIFY(err.contains("cannot write"));
 }
 
 void TestInstrumentRender::cropIsThatPartOfTheFace() {
     const QStringList face{"--type",  "VOR",     "--plane", "300,282.3673",    "--station",
                            "400,300", "--value", "90",      "--dir-to-station"};
-    const QString whole = m_dir.filePath("whole.png");
-    const QString part = m_dir.filePath("part.png");
+    const QString whole = FDir.filePath("whole.png");
+    const QString part = FDir.filePath("part.png");
     QCOMPARE(Run(face + QStringList{"--out", whole}), 0);
     QCOMPARE(Run(face + QStringList{"--crop", "40,10,120,60", "--out", part}), 0);
     const QImage full(whole);
@@ -157,7 +157,7 @@ void TestInstrumentRender::cropIsThatPartOfTheFace() {
     QCOMPARE(cut.size(), QSize(120, 60));
     QCOMPARE(cut, full.copy(40, 10, 120, 60));
     // Zoomed, each pixel of the part becomes a square of its colour.
-    const QString zoomed = m_dir.filePath("zoomed.png");
+    const QString zoomed = FDir.filePath("zoomed.png");
     QCOMPARE(Run(face + QStringList{"--crop", "40,10,120,60", "--zoom", "3", "--out", zoomed}), 0);
     const QImage big(zoomed);
     QCOMPARE(big.size(), QSize(360, 180));

@@ -62,12 +62,12 @@ private slots:
     void versionInfoAndPaths();
 
 private:
-    QStringList m_messages;
+    QStringList FMessages;
 };
 
 void TestBaseFrm::init() {
-    m_messages.clear();
-    SetPlainMessageHandler([this](const QString& text) { m_messages << text; });
+    FMessages.clear();
+    SetPlainMessageHandler([this](const QString& text) { FMessages << text; });
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir(config + "/Quellbach").removeRecursively();
     QFile::remove(config + "/Quellbach");
@@ -90,7 +90,7 @@ void TestBaseFrm::firstStartWritesSectionOnClose() {
     QCOMPARE(ini.ReadInteger(Section, "WindowState", -1), 0);
     QCOMPARE(ini.ReadInteger(Section, "Width", -1), outer.width());
     QCOMPARE(ini.ReadInteger(Section, "Height", -1), outer.height());
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(FMessages.isEmpty());
 }
 
 void TestBaseFrm::geometryRoundTrip() {
@@ -230,8 +230,8 @@ void TestBaseFrm::failedWriteIsReportedOnceAndWindowCloses() {
     QVERIFY(!w->isVisible());
     w.reset();
     const QString file = QDir::toNativeSeparators(IniPath());
-    QCOMPARE(m_messages, QStringList{"EIniFileException error raised, with message: In " + file +
-                                     " kann nicht geschrieben werden, Filename: " + file});
+    QCOMPARE(FMessages, QStringList{"EIniFileException error raised, with message: In " + file +
+                                    " kann nicht geschrieben werden, Filename: " + file});
     const QFileInfo info(IniPath());
     QCOMPARE(info.isDir(), kind == "folder");
     if (kind == "read-only file") QCOMPARE(KeysOf(IniPath()), QStringList());
@@ -249,11 +249,11 @@ void TestBaseFrm::folderThatCannotBeCreated() {
     const QStringList expected{"Verzeichnis " + config + "/Quellbach/ konnte nicht angelegt werden",
                                "Verzeichnis " + config + "/Quellbach/Peilomat/ konnte nicht angelegt werden"};
     QCOMPARE(w->FolderErrors(), expected);
-    QCOMPARE(m_messages, expected);
+    QCOMPARE(FMessages, expected);
     // Construction went on: the window works and only its geometry cannot be kept.
     QCOMPARE(w->size(), DesignSize);
     w.reset();
-    QCOMPARE(m_messages.size(), 3);
+    QCOMPARE(FMessages.size(), 3);
     QFile::remove(config + "/Quellbach");
 }
 
@@ -290,14 +290,14 @@ void TestBaseFrm::unreadableFileKeptAsBackup() {
     QVERIFY(b.open(QIODevice::ReadOnly));
     if (kept) {
         QCOMPARE(b.readAll(), content);
-        QCOMPARE(m_messages, QStringList{"Die Einstellungsdatei " + IniPath() +
-                                         " konnte nicht gelesen werden. Sie wurde als " + backup +
-                                         " aufbewahrt; das Programm beginnt mit den Standardeinstellungen."});
+        QCOMPARE(FMessages, QStringList{"Die Einstellungsdatei " + IniPath() +
+                                        " konnte nicht gelesen werden. Sie wurde als " + backup +
+                                        " aufbewahrt; das Programm beginnt mit den Standardeinstellungen."});
         // A new file with the geometry took its place.
         QCOMPARE(KeysOf(IniPath()), QStringList({"WindowState", "Left", "Top", "Width", "Height"}));
     } else {
         QCOMPARE(b.readAll(), QByteArray("older"));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(FMessages.isEmpty());
     }
 }
 

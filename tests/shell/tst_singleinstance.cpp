@@ -63,55 +63,55 @@ public:
         // On a real display (see tests/CMakeLists.txt) a message box would be seen and wait.
         if (!OnRealDisplay()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), LargeScreenPlatform());
         if (edit) edit(env);
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(program);
-        m_process.setArguments(args);
-        m_process.start();
-        if (wait) m_process.waitForStarted(10000);
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProgram(program);
+        FProcess.setArguments(args);
+        FProcess.start();
+        if (wait) FProcess.waitForStarted(10000);
     }
     ~Instance() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
         }
     }
-    QProcess& Process() { return m_process; }
-    bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    QProcess& Process() { return FProcess; }
+    bool Running() const { return FProcess.state() != QProcess::NotRunning; }
     bool WaitForExit(int ms = 15000) {
-        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+        return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(ms);
     }
     // Collects stdout until it holds the line (probe only).
     bool WaitForLine(const QByteArray& line, int ms = 15000) {
         QElapsedTimer t;
         t.start();
-        while (!m_output.split('\n').contains(line)) {
+        while (!FOutput.split('\n').contains(line)) {
             if (t.elapsed() > ms || !Running()) return false;
-            m_process.waitForReadyRead(100);
-            m_output += m_process.readAllStandardOutput();
+            FProcess.waitForReadyRead(100);
+            FOutput += FProcess.readAllStandardOutput();
         }
         return true;
     }
     QByteArray Output() {
-        m_output += m_process.readAllStandardOutput();
-        return m_output;
+        FOutput += FProcess.readAllStandardOutput();
+        return FOutput;
     }
     QByteArray Errors() {
-        m_errors += m_process.readAllStandardError();
-        return m_errors;
+        FErrors += FProcess.readAllStandardError();
+        return FErrors;
     }
 
 private:
-    QProcess m_process;
-    QByteArray m_output;
-    QByteArray m_errors;
+    QProcess FProcess;
+    QByteArray FOutput;
+    QByteArray FErrors;
 };
 
 // An environment variable changed for the test process itself while it lives.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const QByteArray* value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)) {
-        m_old = qgetenv(name);
+        : FName(name), FHad(qEnvironmentVariableIsSet(name)) {
+        FOld = qgetenv(name);
         if (value)
             qputenv(name, *value);
         else
@@ -120,16 +120,16 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
     ~ScopedEnv() {
-        if (m_had)
-            qputenv(m_name, m_old);
+        if (FHad)
+            qputenv(FName, FOld);
         else
-            qunsetenv(m_name);
+            qunsetenv(FName);
     }
 
 private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
 };
 
 QString ChannelFor(const QString& program) {

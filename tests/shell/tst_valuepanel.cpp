@@ -62,7 +62,7 @@ QToolButton* Button(TsuiSetValuePanel& p, const QString& name) {
 class DialogAnswer {
 public:
     explicit DialogAnswer(std::function<void(TfrmWertEing&)> action) {
-        m_previous = SetModalRunner([this, action](QDialog& dialog) {
+        FPrevious = SetModalRunner([this, action](QDialog& dialog) {
             ++opened;
             auto* d = qobject_cast<TfrmWertEing*>(&dialog);
             if (!d) return int(QDialog::Rejected);
@@ -71,11 +71,11 @@ public:
             return d->result();
         });
     }
-    ~DialogAnswer() { SetModalRunner(m_previous); }
+    ~DialogAnswer() { SetModalRunner(FPrevious); }
     int opened = 0;
 
 private:
-    TModalRunner m_previous;
+    TModalRunner FPrevious;
 };
 
 } // namespace
@@ -84,11 +84,11 @@ class TestValuePanel : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_owner = std::make_unique<QWidget>();
-        m_owner->resize(400, 200);
-        m_owner->show();
+        FOwner = std::make_unique<QWidget>();
+        FOwner->resize(400, 200);
+        FOwner->show();
     }
-    void cleanup() { m_owner.reset(); }
+    void cleanup() { FOwner.reset(); }
 
     void buttonsAndLayout();
     void relayout_data();
@@ -109,11 +109,11 @@ private slots:
     void changeForSpeedEntry();
 
 private:
-    std::unique_ptr<QWidget> m_owner;
+    std::unique_ptr<QWidget> FOwner;
 };
 
 void TestValuePanel::buttonsAndLayout() {
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     QCOMPARE(p->size(), QSize(250, 22));
     const QStringList names{"FastMinus", "SlowMinus", "ValueInput", "SlowPlus", "FastPlus"};
     const QStringList captions{"<<", "<", "Val", ">", ">>"};
@@ -149,7 +149,7 @@ void TestValuePanel::relayout() {
     QFETCH(int, separation);
     QFETCH(int, firstX);
     QFETCH(int, step);
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     p->SetCaptionWidth(captionWidth);
     p->SetButtonWidth(buttonWidth);
     p->SetButtonSeparation(separation);
@@ -160,7 +160,7 @@ void TestValuePanel::relayout() {
 }
 
 void TestValuePanel::hints() {
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     QCOMPARE(p->FastMinus()->toolTip(), QString("-10"));
     QCOMPARE(p->ValueInput()->property("hint").toString(), QString("Wert eingeben"));
     QCOMPARE(p->ValueInput()->statusTip(), QString("Wert eingeben"));
@@ -190,7 +190,7 @@ void TestValuePanel::clickStepsOnce() {
     QFETCH(float, start);
     QFETCH(int, inc);
     QFETCH(float, shown);
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     auto target = std::make_shared<FakeValue>(start);
     p->SetValueSettingInterface(target);
     QTest::mouseClick(Button(*p, button), mouse);
@@ -209,7 +209,7 @@ void TestValuePanel::clickStepsOnce() {
 
 // Holding "<" for about 0.6 s: repeats at 125, 250, 375 and 500 ms, and one on release.
 void TestValuePanel::holdRepeatsUntilRelease() {
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     auto target = std::make_shared<FakeValue>(100);
     p->SetValueSettingInterface(target);
     QTest::mousePress(p->SlowMinus(), Qt::LeftButton);
@@ -233,7 +233,7 @@ void TestValuePanel::holdRepeatsUntilRelease() {
 }
 
 void TestValuePanel::repeatStopsWhenUnlinkedOrHidden() {
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     auto target = std::make_shared<FakeValue>(100);
     p->SetValueSettingInterface(target);
 
@@ -264,7 +264,7 @@ void TestValuePanel::repeatStopsWhenUnlinkedOrHidden() {
 }
 
 void TestValuePanel::noValueLinkedIsInert() {
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     for (QToolButton* b : {p->FastMinus(), p->SlowMinus(), p->SlowPlus(), p->FastPlus()}) {
         QTest::mousePress(b, Qt::LeftButton);
         QVERIFY(!p->Timer()->isActive());
@@ -370,7 +370,7 @@ void TestValuePanel::valueDialogFromPanel() {
     QFETCH(QString, wholeAfterLeave);
     QFETCH(QList<float>, sets);
     QFETCH(float, after);
-    auto p = MainWindowPanel(m_owner.get());
+    auto p = MainWindowPanel(FOwner.get());
     auto target = std::make_shared<FakeValue>(start);
     p->SetValueSettingInterface(target);
 
@@ -420,7 +420,7 @@ void TestValuePanel::valueDialogFromPanel() {
 }
 
 void TestValuePanel::dialogFieldsAndLimits() {
-    TfrmWertEing d(m_owner.get());
+    TfrmWertEing d(FOwner.get());
     QCOMPARE(d.windowTitle(), QString("Wert eingeben"));
     QCOMPARE(d.size(), QSize(264, 168));
     QCOMPARE(d.findChild<QSpinBox*>("seVorKomma"), d.seVorKomma);
@@ -463,7 +463,7 @@ void TestValuePanel::changeForSpeedEntry() {
     QFETCH(int, whole);
     QFETCH(int, tenths);
     QFETCH(double, after);
-    TfrmWertEing d(m_owner.get());
+    TfrmWertEing d(FOwner.get());
     d.SetWert(speed);
     d.seVorKomma->setValue(whole);
     d.seNachKomma->setValue(tenths);

@@ -38,51 +38,51 @@ private slots:
 private:
     std::shared_ptr<TFlugzeug> NewPlane(TSinglePoint pos, int tag) {
         // The aircraft alone, without instruments (no factory).
-        auto plane = TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, nullptr, {});
+        auto plane = TFlugzeug::Create(FNav.get(), FInstr.get(), pos, tag, nullptr, {});
         return plane;
     }
 
-    std::unique_ptr<ImageSurface> m_nav;
-    std::unique_ptr<ImageSurface> m_instr;
-    std::shared_ptr<TFlugwegLayer> m_track;
+    std::unique_ptr<ImageSurface> FNav;
+    std::unique_ptr<ImageSurface> FInstr;
+    std::shared_ptr<TFlugwegLayer> FTrack;
 };
 
 void TestFlugwegLayer::init() {
-    m_nav = std::make_unique<ImageSurface>();
-    m_nav->SetBitmapSize(800, 500);
-    m_nav->Bitmap().Fill(0xFFFFFFFF);
-    m_instr = std::make_unique<ImageSurface>();
-    m_instr->SetBitmapSize(750, 250);
-    m_track = std::make_shared<TFlugwegLayer>(m_nav.get());
+    FNav = std::make_unique<ImageSurface>();
+    FNav->SetBitmapSize(800, 500);
+    FNav->Bitmap().Fill(0xFFFFFFFF);
+    FInstr = std::make_unique<ImageSurface>();
+    FInstr->SetBitmapSize(750, 250);
+    FTrack = std::make_shared<TFlugwegLayer>(FNav.get());
 }
 
 void TestFlugwegLayer::cleanup() {
-    m_track->SetPlane(nullptr);
-    m_track.reset();
-    m_instr.reset();
-    m_nav.reset();
+    FTrack->SetPlane(nullptr);
+    FTrack.reset();
+    FInstr.reset();
+    FNav.reset();
 }
 
 void TestFlugwegLayer::liesBelowAircraftAndNeverTakesTheMouse() {
     auto plane = NewPlane({200, 200}, 0);
     plane->SetSelected(true);
-    m_track->SetPlane(plane);
-    m_track->SetShown(true);
-    QVERIFY(m_nav->LayerIndex(m_track->Layer()) < m_nav->LayerIndex(plane->Layer()));
-    QVERIFY(!m_track->Layer()->MouseEvents());
+    FTrack->SetPlane(plane);
+    FTrack->SetShown(true);
+    QVERIFY(FNav->LayerIndex(FTrack->Layer()) < FNav->LayerIndex(plane->Layer()));
+    QVERIFY(!FTrack->Layer()->MouseEvents());
     Fly(*plane, 100, 1, 0);
     // Over the track, away from the aircraft, the mouse finds nothing to grab.
-    QCOMPARE(m_nav->LayerAt(QPointF(220, 200)), nullptr);
-    QCOMPARE(m_nav->LayerAt(QPointF(300, 200)), plane->Layer());
+    QCOMPARE(FNav->LayerAt(QPointF(220, 200)), nullptr);
+    QCOMPARE(FNav->LayerAt(QPointF(300, 200)), plane->Layer());
 }
 
 void TestFlugwegLayer::addsOneSegmentPerStep() {
     auto plane = NewPlane({100, 100}, 0);
     plane->SetSelected(true);
-    m_track->SetPlane(plane);
-    m_track->SetShown(true);
+    FTrack->SetPlane(plane);
+    FTrack->SetShown(true);
     // A mark the layer's own drawing never makes: a full redraw would wipe it.
-    Bitmap32& bitmap = m_track->Layer()->Bitmap();
+    Bitmap32& bitmap = FTrack->Layer()->Bitmap();
     bitmap.FillRect(700, 400, 701, 401, 0xFF00FF00);
     Fly(*plane, 150, 1, 0.5f);
     Fly(*plane, 100, 0, -1);
@@ -97,28 +97,28 @@ void TestFlugwegLayer::addsOneSegmentPerStep() {
 void TestFlugwegLayer::recordsWhileHiddenAndShowsWhenSwitchedOn() {
     auto plane = NewPlane({100, 300}, 0);
     plane->SetSelected(true);
-    m_track->SetPlane(plane);
-    QVERIFY(!m_track->Shown());
-    QVERIFY(!m_track->Layer()->Visible());
+    FTrack->SetPlane(plane);
+    QVERIFY(!FTrack->Shown());
+    QVERIFY(!FTrack->Layer()->Visible());
     Fly(*plane, 200, 1, 0);
-    QCOMPARE(CountIn(m_track->Layer()->Bitmap(), IsInked), 0);
+    QCOMPARE(CountIn(FTrack->Layer()->Bitmap(), IsInked), 0);
     QCOMPARE(plane->Flugweg().Size(), std::size_t(2));
-    m_track->SetShown(true);
-    QVERIFY(Inked(m_track->Layer()->Bitmap(), 200, 300));
-    QVERIFY(m_nav->Render().pixel(200, 300) != 0xFFFFFFFF);
+    FTrack->SetShown(true);
+    QVERIFY(Inked(FTrack->Layer()->Bitmap(), 200, 300));
+    QVERIFY(FNav->Render().pixel(200, 300) != 0xFFFFFFFF);
 }
 
 void TestFlugwegLayer::eachAircraftHasItsOwnTrack() {
     auto one = NewPlane({100, 100}, 0);
     auto two = NewPlane({100, 400}, 1);
-    m_track->SetShown(true);
+    FTrack->SetShown(true);
     one->SetSelected(true);
-    m_track->SetPlane(one);
+    FTrack->SetPlane(one);
     Fly(*one, 100, 1, 0);
     one->SetSelected(false);
     two->SetSelected(true);
-    m_track->SetPlane(two);
-    const Bitmap32& bitmap = m_track->Layer()->Bitmap();
+    FTrack->SetPlane(two);
+    const Bitmap32& bitmap = FTrack->Layer()->Bitmap();
     QVERIFY(!Inked(bitmap, 150, 100));
     Fly(*two, 100, 1, 0);
     QVERIFY(Inked(bitmap, 150, 400));
@@ -127,7 +127,7 @@ void TestFlugwegLayer::eachAircraftHasItsOwnTrack() {
     QCOMPARE(one->Flugweg().Punkte().back().P, (TSinglePoint{200, 100}));
     two->SetSelected(false);
     one->SetSelected(true);
-    m_track->SetPlane(one);
+    FTrack->SetPlane(one);
     QVERIFY(Inked(bitmap, 150, 100));
     QVERIFY(!Inked(bitmap, 150, 400));
     // Its track goes on from where it stands now, not with a line from where it stopped.
@@ -139,18 +139,18 @@ void TestFlugwegLayer::eachAircraftHasItsOwnTrack() {
 void TestFlugwegLayer::clearingAndJumping() {
     auto plane = NewPlane({100, 100}, 0);
     plane->SetSelected(true);
-    m_track->SetPlane(plane);
-    m_track->SetShown(true);
+    FTrack->SetPlane(plane);
+    FTrack->SetShown(true);
     Fly(*plane, 100, 1, 0);
-    m_track->Jump();
+    FTrack->Jump();
     plane->SetPosition({500, 400});
     Fly(*plane, 50, 0, -1);
-    const Bitmap32& bitmap = m_track->Layer()->Bitmap();
+    const Bitmap32& bitmap = FTrack->Layer()->Bitmap();
     QVERIFY(!Inked(bitmap, 350, 250)); // no line across the jump
     QVERIFY(Inked(bitmap, 500, 370));
     QCOMPARE(plane->Flugweg().Stuecke().size(), std::size_t(2));
 
-    m_track->ClearTrack();
+    FTrack->ClearTrack();
     QCOMPARE(CountIn(bitmap, IsInked), 0);
     QCOMPARE(plane->Flugweg().Size(), std::size_t(1));
     Fly(*plane, 20, 1, 0);
@@ -160,14 +160,14 @@ void TestFlugwegLayer::clearingAndJumping() {
 void TestFlugwegLayer::resizeKeepsTheTrack() {
     auto plane = NewPlane({100, 100}, 0);
     plane->SetSelected(true);
-    m_track->SetPlane(plane);
-    m_track->SetShown(true);
+    FTrack->SetPlane(plane);
+    FTrack->SetShown(true);
     Fly(*plane, 100, 1, 1);
-    m_nav->SetBitmapSize(400, 300);
-    m_track->Resize(400, 300);
-    QCOMPARE(m_track->Layer()->Bitmap().Width(), 400);
-    QCOMPARE(m_track->Layer()->Location(), QRectF(0, 0, 400, 300));
-    QVERIFY(Inked(m_track->Layer()->Bitmap(), 150, 150));
+    FNav->SetBitmapSize(400, 300);
+    FTrack->Resize(400, 300);
+    QCOMPARE(FTrack->Layer()->Bitmap().Width(), 400);
+    QCOMPARE(FTrack->Layer()->Location(), QRectF(0, 0, 400, 300));
+    QVERIFY(Inked(FTrack->Layer()->Bitmap(), 150, 150));
 }
 
 QTEST_MAIN(TestFlugwegLayer)

@@ -175,44 +175,44 @@ private slots:
 
 private:
     std::shared_ptr<TFlugzeug> NewPlane(TSinglePoint pos = {100, 100}, int tag = 0) {
-        return TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, tag, m_radial, m_factory);
+        return TFlugzeug::Create(FNav.get(), FInstr.get(), pos, tag, FRadial, FFactory);
     }
 
-    TInstrumentFactory m_factory;
+    TInstrumentFactory FFactory;
 
-    std::unique_ptr<ImageSurface> m_nav;
-    std::unique_ptr<ImageSurface> m_instr;
-    std::shared_ptr<TRecordingObserver> m_radial;
+    std::unique_ptr<ImageSurface> FNav;
+    std::unique_ptr<ImageSurface> FInstr;
+    std::shared_ptr<TRecordingObserver> FRadial;
 };
 
 void TestFlugzeug::init() {
-    m_nav = std::make_unique<ImageSurface>();
-    m_nav->SetBitmapSize(800, 500);
-    m_nav->Bitmap().Fill(0xFFFFFFFF);
-    m_instr = std::make_unique<ImageSurface>();
-    m_instr->SetBitmapSize(750, 250);
-    m_radial = std::make_shared<TRecordingObserver>(TNotificationTypes{ntPosition, ntStationPosition, ntOBS});
+    FNav = std::make_unique<ImageSurface>();
+    FNav->SetBitmapSize(800, 500);
+    FNav->Bitmap().Fill(0xFFFFFFFF);
+    FInstr = std::make_unique<ImageSurface>();
+    FInstr->SetBitmapSize(750, 250);
+    FRadial = std::make_shared<TRecordingObserver>(TNotificationTypes{ntPosition, ntStationPosition, ntOBS});
     g_calls.clear();
-    m_factory = FakeFactory();
+    FFactory = FakeFactory();
 }
 
 void TestFlugzeug::cleanup() {
     UnbindFakes();
-    m_factory = nullptr;
+    FFactory = nullptr;
     g_calls.clear();
-    m_radial.reset();
-    m_instr.reset();
-    m_nav.reset();
+    FRadial.reset();
+    FInstr.reset();
+    FNav.reset();
 }
 
 void TestFlugzeug::createBuildsSymbolLayerAndHeadingIndicator() {
-    const int layersBefore = int(m_nav->Layers().size());
+    const int layersBefore = int(FNav->Layers().size());
     auto plane = NewPlane({120.5f, 80.0f}, 4);
 
     BitmapLayer* layer = plane->Layer();
     QVERIFY(layer);
-    QCOMPARE(int(m_nav->Layers().size()), layersBefore + 1);
-    QCOMPARE(layer->Surface(), m_nav.get());
+    QCOMPARE(int(FNav->Layers().size()), layersBefore + 1);
+    QCOMPARE(layer->Surface(), FNav.get());
     QCOMPARE(layer->Bitmap().Width(), 62);
     QCOMPARE(layer->Bitmap().Height(), 62);
     QCOMPARE(layer->Location(), QRectF(89.5, 49.0, 62.0, 62.0));
@@ -223,7 +223,7 @@ void TestFlugzeug::createBuildsSymbolLayerAndHeadingIndicator() {
     QVERIFY(layer->MouseEvents());
     QCOMPARE(layer->Cursor(), Qt::PointingHandCursor);
     // Hit anywhere in the square, not only on the drawn aeroplane.
-    QCOMPARE(m_nav->LayerAt(QPointF(90.0, 50.0)), layer);
+    QCOMPARE(FNav->LayerAt(QPointF(90.0, 50.0)), layer);
 
     QCOMPARE(plane->GetKurs(), 0.0f);
     QCOMPARE(plane->GetSpeed(), 1.0f);
@@ -234,11 +234,11 @@ void TestFlugzeug::createBuildsSymbolLayerAndHeadingIndicator() {
     // Exactly one instrument: a heading indicator in slot 0, bound to the aircraft.
     QCOMPARE(int(g_calls.size()), 1);
     QCOMPARE(g_calls[0].Type, 3);
-    QCOMPARE(g_calls[0].Image, m_instr.get());
+    QCOMPARE(g_calls[0].Image, FInstr.get());
     QCOMPARE(g_calls[0].Left, 0);
     QCOMPARE(g_calls[0].Top, 0);
     QCOMPARE(g_calls[0].Width, 250);
-    QCOMPARE(g_calls[0].Radial, std::static_pointer_cast<IObserver>(m_radial));
+    QCOMPARE(g_calls[0].Radial, std::static_pointer_cast<IObserver>(FRadial));
     auto kk = Fake(plane->GetInstrument(0));
     QVERIFY(kk);
     QCOMPARE(kk->Plane.get(), static_cast<IPlaneSubject*>(plane.get()));
@@ -252,14 +252,14 @@ void TestFlugzeug::createBuildsSymbolLayerAndHeadingIndicator() {
 }
 
 void TestFlugzeug::createWithoutFactoryLeavesSlotsEmpty() {
-    m_factory = nullptr;
+    FFactory = nullptr;
     auto plane = NewPlane();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!plane->GetInstrument(i));
-    const int repaints = m_instr->RepaintCount();
+    const int repaints = FInstr->RepaintCount();
     plane->AddInstrument(icVOR, 1, true);
     QVERIFY(!plane->GetInstrument(1));
-    QCOMPARE(m_instr->RepaintCount(), repaints + 1);
+    QCOMPARE(FInstr->RepaintCount(), repaints + 1);
     plane->SetSelected(true);
     QCOMPARE(plane->ObserverCount(), 0);
 }
@@ -332,7 +332,7 @@ void TestFlugzeug::headingChanges() {
     observer->OnUpdate = [&](ISubject* s, TNotificationType) {
         seen = dynamic_cast<IPlaneSubject*>(s)->GetHeading();
     };
-    const int repaints = m_nav->RepaintCount();
+    const int repaints = FNav->RepaintCount();
 
     if (operation == "SetValue")
         plane->SetValue(argument);
@@ -346,7 +346,7 @@ void TestFlugzeug::headingChanges() {
     QCOMPARE(plane->GetValue(), heading);
     QCOMPARE(observer->Count(ntHeading), announced);
     if (announced) QCOMPARE(seen, heading);
-    QCOMPARE(m_nav->RepaintCount() - repaints, repainted ? 1 : 0);
+    QCOMPARE(FNav->RepaintCount() - repaints, repainted ? 1 : 0);
 }
 
 void TestFlugzeug::symbolPointsAlongHeading_data() {
@@ -449,8 +449,8 @@ void TestFlugzeug::addInstrument() {
 
     auto plane = NewPlane();
     plane->SetSelected(true);
-    auto vor = TVOR_S::Create(m_nav.get(), {300, 300}, "1", 0);
-    auto ndb = TNDB_S::Create(m_nav.get(), {400, 200}, "2", 1);
+    auto vor = TVOR_S::Create(FNav.get(), {300, 300}, "1", 0);
+    auto ndb = TNDB_S::Create(FNav.get(), {400, 200}, "2", 1);
     std::shared_ptr<TFakeInstrument> old;
     if (before >= 0) {
         plane->AddInstrument(before, slot, true);
@@ -462,11 +462,11 @@ void TestFlugzeug::addInstrument() {
     const int observersBefore = plane->ObserverCount();
     const int kk = SlotType(*plane, 0);
     g_calls.clear();
-    const int repaintCount = m_instr->RepaintCount();
+    const int repaintCount = FInstr->RepaintCount();
 
     plane->AddInstrument(type, slot, ins);
 
-    QCOMPARE(m_instr->RepaintCount() - repaintCount, repaints);
+    QCOMPARE(FInstr->RepaintCount() - repaintCount, repaints);
     QCOMPARE(SlotType(*plane, 0), slot == 0 ? after : kk);
     if (slot >= 0 && slot <= 2) QCOMPARE(SlotType(*plane, slot), after);
     QCOMPARE(int(g_calls.size()), newInstance ? 1 : 0);

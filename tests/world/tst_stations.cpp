@@ -70,17 +70,17 @@ private slots:
     void ndbSymbol();
 
 private:
-    std::unique_ptr<ImageSurface> m_nav;
+    std::unique_ptr<ImageSurface> FNav;
 };
 
 void TestStations::init() {
-    m_nav = std::make_unique<ImageSurface>();
-    m_nav->SetBitmapSize(800, 500);
-    m_nav->Bitmap().Fill(0xFFFFFFFF);
+    FNav = std::make_unique<ImageSurface>();
+    FNav->SetBitmapSize(800, 500);
+    FNav->Bitmap().Fill(0xFFFFFFFF);
 }
 
 void TestStations::cleanup() {
-    m_nav.reset();
+    FNav.reset();
 }
 
 void TestStations::createNamesAndPlacesTheStation_data() {
@@ -92,10 +92,10 @@ void TestStations::createNamesAndPlacesTheStation_data() {
 void TestStations::createNamesAndPlacesTheStation() {
     QFETCH(QString, typ);
     // Something already on the map: a new station goes below it.
-    BitmapLayer above(m_nav.get());
+    BitmapLayer above(FNav.get());
     above.Bitmap().SetSize(10, 10);
 
-    auto station = MakeStation(typ, m_nav.get(), {200.5f, 100.0f}, "1", 2);
+    auto station = MakeStation(typ, FNav.get(), {200.5f, 100.0f}, "1", 2);
     QCOMPARE(station->GetTyp(), typ);
     QCOMPARE(station->GetFrequenz(), QString("1"));
     QCOMPARE(station->GetName(), typ + " 1");
@@ -103,8 +103,8 @@ void TestStations::createNamesAndPlacesTheStation() {
 
     BitmapLayer* layer = station->Layer();
     QVERIFY(layer);
-    QCOMPARE(layer->Surface(), m_nav.get());
-    QCOMPARE(m_nav->LayerIndex(layer), 0);
+    QCOMPARE(layer->Surface(), FNav.get());
+    QCOMPARE(FNav->LayerIndex(layer), 0);
     QCOMPARE(layer->Tag(), -3);
     QCOMPARE(layer->Bitmap().Width(), 50);
     QCOMPARE(layer->Bitmap().Height(), 50);
@@ -124,10 +124,10 @@ void TestStations::emptyFrequencyIsRefused_data() {
 
 void TestStations::emptyFrequencyIsRefused() {
     QFETCH(QString, typ);
-    const std::size_t layers = m_nav->Layers().size();
+    const std::size_t layers = FNav->Layers().size();
     QString message;
     try {
-        MakeStation(typ, m_nav.get(), {10, 10}, QString(), 0);
+        MakeStation(typ, FNav.get(), {10, 10}, QString(), 0);
         QFAIL("no exception");
     } catch (const EAssertionFailed& e) {
         message = QString::fromUtf8(e.what());
@@ -135,7 +135,7 @@ void TestStations::emptyFrequencyIsRefused() {
     static const QRegularExpression expected(
         R"(^Fehler: Freq ist Leerstring \(I_Stations, Zeile [1-9]\d*\)$)");
     QVERIFY2(expected.match(message).hasMatch(), qPrintable(message));
-    QCOMPARE(m_nav->Layers().size(), layers);
+    QCOMPARE(FNav->Layers().size(), layers);
 }
 
 void TestStations::colourFollowsObservers_data() {
@@ -146,7 +146,7 @@ void TestStations::colourFollowsObservers_data() {
 
 void TestStations::colourFollowsObservers() {
     QFETCH(QString, typ);
-    auto station = MakeStation(typ, m_nav.get(), {100, 100}, "17", 0);
+    auto station = MakeStation(typ, FNav.get(), {100, 100}, "17", 0);
     const Bitmap32& bitmap = station->Layer()->Bitmap();
     auto check = [&](bool red, const char* when) {
         const TInk ink = CountInk(bitmap);
@@ -163,9 +163,9 @@ void TestStations::colourFollowsObservers() {
     QCOMPARE(first->Count(ntStationPosition), 1);
     check(true, "first observer");
 
-    const int repaints = m_nav->RepaintCount();
+    const int repaints = FNav->RepaintCount();
     station->Attach(second);
-    QCOMPARE(m_nav->RepaintCount(), repaints); // already red: nothing drawn
+    QCOMPARE(FNav->RepaintCount(), repaints); // already red: nothing drawn
     station->Detach(first);
     check(true, "one observer left");
     station->Detach(second);
@@ -187,7 +187,7 @@ void TestStations::labelIsCentredAboveTheSymbol_data() {
 void TestStations::labelIsCentredAboveTheSymbol() {
     QFETCH(QString, typ);
     QFETCH(QString, freq);
-    auto station = MakeStation(typ, m_nav.get(), {100, 100}, freq, 0);
+    auto station = MakeStation(typ, FNav.get(), {100, 100}, freq, 0);
     const Bitmap32& bitmap = station->Layer()->Bitmap();
     const QSize text = station->TextSize();
     QCOMPARE(text, bitmap.TextExtent(typ + " " + freq));
@@ -217,7 +217,7 @@ void TestStations::movingAnnouncesRealChangesOnly_data() {
 void TestStations::movingAnnouncesRealChangesOnly() {
     QFETCH(TSinglePoint, target);
     QFETCH(int, announced);
-    auto station = TVOR_S::Create(m_nav.get(), {100, 100}, "3", 0);
+    auto station = TVOR_S::Create(FNav.get(), {100, 100}, "3", 0);
     auto observer = std::make_shared<TRecordingObserver>(TNotificationTypes{ntStationPosition, ntOBS});
     station->Attach(observer);
     observer->Received.clear();
@@ -266,7 +266,7 @@ void TestStations::vorSymbol() {
     QFETCH(QPoint, pixel);
     QFETCH(int, reach);
     QFETCH(bool, inked);
-    auto station = TVOR_S::Create(m_nav.get(), {100, 100}, "1", 0);
+    auto station = TVOR_S::Create(FNav.get(), {100, 100}, "1", 0);
     const QImage& img = station->Layer()->Bitmap().Image();
     const TSinglePoint at{pixel.x() + 0.5f, pixel.y() + 0.5f};
     QCOMPARE(AnyNear(img, at, reach, IsInked), inked);
@@ -287,7 +287,7 @@ void TestStations::ndbSymbol_data() {
 
 void TestStations::ndbSymbol() {
     QFETCH(int, ring);
-    auto station = TNDB_S::Create(m_nav.get(), {100, 100}, "1", 0);
+    auto station = TNDB_S::Create(FNav.get(), {100, 100}, "1", 0);
     const QImage& img = station->Layer()->Bitmap().Image();
     // The ring of radius r: 3r + 1 dots around the centre (25, 34), 120/r degrees apart.
     const int dots = 3 * ring;
