@@ -1,7 +1,9 @@
 #include "instruments/InstrumentRegistry.h"
 #include "platform/ImageSurface.h"
+#include "shell/Animation.h"
 #include "shell/FlugphysikSteuerung.h"
 #include "shell/I_MainForm.h"
+#include "shell/MapEditor.h"
 #include "shell/ModalRunner.h"
 #include "world/Flugphysik.h"
 #include "world/I_Flugzeug.h"
@@ -94,7 +96,7 @@ void BuildScene(TScene& scene, int stations, int aircraft) {
         QStringLiteral("%1/Quellbach/Peilomat/Talvex.ini").arg(qEnvironmentVariable("XDG_CONFIG_HOME")));
     scene.Form = std::make_unique<TBenchMainForm>();
     TfrmMainTalvex& form = *scene.Form;
-    form.mm2OptInfo->setChecked(false);
+    form.findChild<QAction*>(QStringLiteral("mm2OptInfo"))->setChecked(false);
     form.show();
     form.resize(kMapWidth, form.height());
     QCoreApplication::processEvents();
@@ -132,9 +134,9 @@ void BuildScene(TScene& scene, int stations, int aircraft) {
     active->SetValue(80.0f);
     active->SetSpeed(1.0f);
     Tune(active, vors, ndbs);
-    form.mm2OptShowRadials->setChecked(true);
-    form.mm2OptShowRB->setChecked(true);
-    form.DrawRadials();
+    form.findChild<QAction*>(QStringLiteral("mm2OptShowRadials"))->setChecked(true);
+    form.findChild<QAction*>(QStringLiteral("mm2OptShowRB"))->setChecked(true);
+    form.MapEditor()->DrawRadials();
 
     form.ImgNav->installEventFilter(&scene.Counter);
     form.ImgInstr->installEventFilter(&scene.Counter);
@@ -197,7 +199,7 @@ void BM_AnimationStep(benchmark::State& state) {
         if (physik && flugzeug && !flugzeug->GetKurveAktiv()) flugzeug->SetValue(flugzeug->GetKurs() + 90.0f);
         const double cpuStart = ThreadCpuMicros();
         const auto start = std::chrono::steady_clock::now();
-        form.tmrAnimationTimer();
+        form.Animation()->tmrAnimationTimer();
         PaintPending(form);
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(ThreadCpuMicros() - cpuStart);

@@ -1,27 +1,45 @@
-#include "shell/I_MainForm.h"
+#include "shell/ActivePlaneView.h"
 
 #include "shell/FlightStatus.h"
 #include "shell/OffMapIndicator.h"
+#include "world/FlugwegLayer.h"
+#include "world/I_Flugzeug.h"
 #include "world/Welt.h"
 
-// Beyond its symbol and its instruments, the active aircraft shows in an
-// arrow at the map's edge while it is off the map, and in its heading and
-// speed at the right of the status line. Both watch the active aircraft
-// itself, so they follow it whatever moves or turns it.
+TActivePlaneView::TActivePlaneView(TWelt& welt, ImageSurface* map, QStatusBar* statusBar)
+    : FWelt(welt), FMap(map), FStatusBar(statusBar) {}
 
-void TfrmMainTalvex::FollowActivePlane() {
-    if (!OffMapIndicator) OffMapIndicator = std::make_shared<TOffMapIndicator>(ImgNav);
-    if (!FlightStatus) {
-        FlightStatus = std::make_shared<TFlightStatus>(StatusBar1);
-        FlightStatus->SetFlugphysik(&Welt().Flugphysik());
-    }
-    const auto active = ActivePlane();
-    OffMapIndicator->SetPlane(active);
-    FlightStatus->SetPlane(active);
+TActivePlaneView::~TActivePlaneView() {
+    Release();
 }
 
-void TfrmMainTalvex::ReleaseActivePlaneView() {
-    // The watched aircraft holds them; they must let go before it is released.
-    if (OffMapIndicator) OffMapIndicator->SetPlane(nullptr);
-    if (FlightStatus) FlightStatus->SetPlane(nullptr);
+void TActivePlaneView::Follow() {
+    if (!FOffMapIndicator) FOffMapIndicator = std::make_shared<TOffMapIndicator>(FMap);
+    if (!FFlightStatus) {
+        FFlightStatus = std::make_shared<TFlightStatus>(FStatusBar);
+        FFlightStatus->SetFlugphysik(&FWelt.Flugphysik());
+    }
+    const auto active = FWelt.ActivePlane();
+    FOffMapIndicator->SetPlane(active);
+    FFlightStatus->SetPlane(active);
+}
+
+void TActivePlaneView::CreateFlugweg(bool shown) {
+    FFlugweg = std::make_shared<TFlugwegLayer>(FMap);
+    FollowTrack();
+    FFlugweg->SetShown(shown);
+}
+
+void TActivePlaneView::FollowTrack() {
+    if (FFlugweg) FFlugweg->SetPlane(std::dynamic_pointer_cast<TFlugzeug>(FWelt.ActivePlane()));
+}
+
+void TActivePlaneView::Release() {
+    ReleaseTrack();
+    if (FOffMapIndicator) FOffMapIndicator->SetPlane(nullptr);
+    if (FFlightStatus) FFlightStatus->SetPlane(nullptr);
+}
+
+void TActivePlaneView::ReleaseTrack() {
+    if (FFlugweg) FFlugweg->SetPlane(nullptr);
 }

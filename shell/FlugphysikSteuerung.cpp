@@ -1,5 +1,7 @@
 #include "shell/FlugphysikSteuerung.h"
 
+#include "shell/ActivePlaneView.h"
+
 #include "platform/Colors.h"
 #include "platform/ImageSurface.h"
 #include "platform/UpdateBracket.h"
@@ -64,7 +66,7 @@ TFlugphysikSteuerung::TFlugphysikSteuerung(TfrmMainTalvex* form) : QObject(form)
         mm2Flugphysik = new QAction(QStringLiteral("Flugphysik..."), optionen);
         mm2Flugphysik->setObjectName(QStringLiteral("mm2Flugphysik"));
         const QList<QAction*> items = optionen->actions();
-        const qsizetype info = items.indexOf(F->mm2OptInfo);
+        const qsizetype info = items.indexOf(F->findChild<QAction*>(QStringLiteral("mm2OptInfo")));
         optionen->insertAction(info > 0 ? items[info - 1] : nullptr, mm2Flugphysik);
         mm2Flugphysik->setProperty("helpContext", TfrmFlugphysik::HelpContext);
         mm2Flugphysik->setStatusTip(
@@ -98,13 +100,14 @@ bool TFlugphysikSteuerung::Oeffnen() {
 void TFlugphysikSteuerung::Uebernehmen(const TFlugphysik& physik) {
     F->Welt().SetFlugphysik(physik);
     // A flight under way goes on with the new turns.
-    AnimationLaeuft(F->tmrAnimation->isActive());
+    const auto* timer = F->findChild<QTimer*>(QStringLiteral("tmrAnimation"));
+    AnimationLaeuft(timer && timer->isActive());
     Aktualisieren();
 }
 
 void TFlugphysikSteuerung::Aktualisieren() {
     ZeichneKarte();
-    if (F->FlightStatus) F->FlightStatus->SetFlugphysik(&Physik());
+    if (F->ActivePlaneView()->FlightStatus()) F->ActivePlaneView()->FlightStatus()->SetFlugphysik(&Physik());
 }
 
 void TFlugphysikSteuerung::AnimationLaeuft(bool laeuft) {
@@ -144,7 +147,7 @@ bool TFlugphysikSteuerung::GeschwindigkeitEingeben() {
     // As a difference, so that unchanged fields keep the airspeed exactly.
     const double neu = std::clamp(tas + dialog.WertAenderung(), TFlugphysik::TasMin, TFlugphysik::TasMax);
     if (neu != tas) plane->SetSpeed(static_cast<float>(p.SpeedAusKnoten(neu)));
-    if (F->FlightStatus) F->FlightStatus->Refresh();
+    if (F->ActivePlaneView()->FlightStatus()) F->ActivePlaneView()->FlightStatus()->Refresh();
     return true;
 }
 
@@ -160,7 +163,7 @@ bool TFlugphysikSteuerung::eventFilter(QObject* watched, QEvent* event) {
             if (richtung != 0 && plane) {
                 const int schritt = key->modifiers() & Qt::ShiftModifier ? 1 : 5;
                 plane->SetValueInc(richtung * schritt);
-                if (F->FlightStatus) F->FlightStatus->Refresh();
+                if (F->ActivePlaneView()->FlightStatus()) F->ActivePlaneView()->FlightStatus()->Refresh();
                 return true;
             }
         }

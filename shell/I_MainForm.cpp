@@ -1,27 +1,27 @@
 #include "shell/I_MainForm.h"
-#include "platform/IniFile.h"
-#include "shell/FlugphysikSteuerung.h"
-#include "shell/SzenenDatei.h"
-#include "shell/Uebung.h"
-#include "world/FlugwegLayer.h"
-#include <QMenu>
 
 #include "platform/ApplicationHelp.h"
 #include "platform/Colors.h"
 #include "platform/ImageSurface.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UpdateBracket.h"
 #include "platform/VersionInfo.h"
+#include "shell/ActivePlaneView.h"
+#include "shell/Animation.h"
 #include "shell/ContextHelp.h"
-#include "shell/HeldButton.h"
+#include "shell/FlugphysikSteuerung.h"
 #include "shell/Hint.h"
 #include "shell/HintRouter.h"
 #include "shell/InfoForm.h"
+#include "shell/InstrumentPanel.h"
 #include "shell/MainFormLayout.h"
+#include "shell/MapEditor.h"
 #include "shell/ModalRunner.h"
-#include "shell/OffMapIndicator.h"
+#include "shell/Options.h"
 #include "shell/PlainMessage.h"
-#include "shell/ValuePanel.h"
+#include "shell/SzenenDatei.h"
+#include "shell/Uebung.h"
 #include "support/DLogFile.h"
 #include "support/hh_funcs.h"
 #include "world/I_Flugzeug.h"
@@ -30,30 +30,24 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <chrono>
-#include <cmath>
-#include <numbers>
-
-// The main window's spine: construction, start-up, activation, closing and
-// hints. What each group of controls does lives in a unit of its own:
-// MainFormLayout (building the controls), InstrumentPanel (type buttons,
-// selectors, aircraft selector), MapEditor (adding, placing and dragging on
-// the map), Animation (flight and speed), Options (menu options and looks).
+// The main window's spine: construction and wiring of its parts, start-up,
+// activation, the settings file, closing and hints. MainFormLayout places
+// the menus and panels.
 
 TfrmMainTalvex::TfrmMainTalvex(TInstrumentFactory factory, QWidget* parent)
     : TfrmBase(QStringLiteral("frmMainTalvex"), QSize(DesignWidth, DesignHeight), parent),
       // The surfaces are made with the world and placed in the layout below.
       FWelt(std::make_unique<TWelt>(new ImageSurface, new ImageSurface, std::move(factory),
-                                    std::make_shared<TRadialLayer>([this] { DrawRadials(); }))),
+                                    std::make_shared<TRadialLayer>([this] {
+                                        if (FMapEditor) FMapEditor->DrawRadials();
+                                    }))),
       Flugzeuge(FWelt->Flugzeuge()), Stationen(FWelt->Stationen()), FSelectedPlane(FWelt->SelectedPlane()) {
     SetOpenCentred(true);
     setProperty("helpContext", 1001);
@@ -61,14 +55,22 @@ TfrmMainTalvex::TfrmMainTalvex(TInstrumentFactory factory, QWidget* parent)
     // the desktop's font size; set before any control exists, so all take it.
     ApplyDesignFont();
     setFont(QApplication::font());
-    BuildMenus();
-    BuildFlugwegMenu();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(StatusBarHeight);
     StatusBar1->setSizeGripEnabled(false);
     setStatusBar(StatusBar1);
+    ImgNav = FWelt->ImgNav();
+    ImgInstr = FWelt->ImgInstr();
+
+    FActivePlaneView = std::make_unique<TActivePlaneView>(*FWelt, ImgNav, StatusBar1);
+    FOptions = new TOptionen(*FWelt, *FActivePlaneView, this);
+    FAnimation = new TAnimation(*FWelt, *FActivePlaneView, Theme, this);
+    FMapEditor = new TMapEditor(*FWelt, *FActivePlaneView, *FOptions, Theme, this);
+    FInstrumentPanel = new TInstrumentPanel(*FWelt, *FOptions, this);
+
+    BuildMenus();
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmSkin"));
@@ -81,44 +83,53 @@ TfrmMainTalvex::TfrmMainTalvex(TInstrumentFactory factory, QWidget* parent)
     pnlMap->setObjectName(QStringLiteral("pnlMap"));
     pnlMap->setMinimumSize(1, 1);
     pnlMap->installEventFilter(this);
-    ImgNav = FWelt->ImgNav();
     ImgNav->setParent(pnlMap);
     ImgNav->setObjectName(QStringLiteral("ImgNav"));
     ImgNav->setProperty("helpContext", 3012);
-    connect(ImgNav, &ImageSurface::MouseDown, this,
-            [this](QMouseEvent*, const QPointF&, BitmapLayer* layer) { ImgNavMouseDown(layer); });
-    connect(
-        ImgNav, &ImageSurface::MouseMove, this,
-        [this](QMouseEvent*, const QPointF& point, BitmapLayer* layer) { ImgNavMouseMove(point, layer); });
-    connect(ImgNav, &ImageSurface::MouseUp, this,
-            [this](QMouseEvent*, const QPointF&, BitmapLayer* layer) { ImgNavMouseUp(layer); });
     ApplyHint(ImgNav,
               QStringLiteral("|Flugzeug oder Station kann durch Ziehen mit der Maus verschoben werden"));
     layout->addWidget(pnlMap, 1);
     BuildControlPanel();
     layout->addWidget(pnlControl);
     setCentralWidget(central);
-
-    tmrAnimation = new QTimer(this);
-    tmrAnimation->setObjectName(QStringLiteral("tmrAnimation"));
-    tmrAnimation->setInterval(AnimationPeriodMs);
-    connect(tmrAnimation, &QTimer::timeout, this, &TfrmMainTalvex::tmrAnimationTimer);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &TfrmMainTalvex::Timer1Timer);
+    WireParts();
 
     FormCreate();
 }
 
 TfrmMainTalvex::~TfrmMainTalvex() {
-    tmrAnimation->stop();
-    Timer1->stop();
+    FAnimation->StopTimers();
     // A bound instrument and its aircraft hold each other; unbinding breaks
     // the cycle so that everything is released with the window.
-    if (Flugweg) Flugweg->SetPlane(nullptr);
-    ReleaseActivePlaneView();
+    FActivePlaneView->Release();
+    FInstrumentPanel->ReleaseValuePanels();
     FWelt->Unbind();
-    RadialLayer.reset();
+    FMapEditor->ReleaseRadialLayer();
+}
+
+void TfrmMainTalvex::WireParts() {
+    TInstrumentPanel* panel = FInstrumentPanel;
+    TMapEditor* map = FMapEditor;
+    TAnimation* animation = FAnimation;
+    TActivePlaneView* view = FActivePlaneView.get();
+    // Choosing another aircraft stops the flight; what shows the active
+    // aircraft follows it.
+    connect(panel, &TInstrumentPanel::ActivePlaneChanging, animation, &TAnimation::btnAnimStopClick);
+    connect(panel, &TInstrumentPanel::ActivePlaneChanged, this, [view, animation, map] {
+        view->Follow();
+        animation->ActivePlaneChanged();
+        map->ShowVisibility();
+        view->FollowTrack();
+    });
+    connect(panel, &TInstrumentPanel::LinesChanged, map, &TMapEditor::DrawRadials);
+    map->SetChosenPlane([panel] { return panel->ChosenPlane(); });
+    connect(map, &TMapEditor::StationAdded, panel,
+            [this, panel] { panel->UpdateInstrumentPanel(FWelt->SelectedPlane()); });
+    connect(map, &TMapEditor::PlaneAdded, panel, &TInstrumentPanel::PlaneAdded);
+    connect(FOptions, &TOptionen::LinesChanged, map, &TMapEditor::DrawRadials);
+    connect(FOptions, &TOptionen::PanelChanged, panel,
+            [panel] { panel->UpdateInstrumentPanel(panel->ChosenPlane()); });
+    connect(FOptions, &TOptionen::ThemeChosen, this, &TfrmMainTalvex::ApplyTheme);
 }
 
 // ---------------------------------------------------------------------------
@@ -167,20 +178,17 @@ void TfrmMainTalvex::FormCreate() {
                        {Theme.ThemeFile, int(Theme.UIStyle),
                         skinApplied ? QStringLiteral("OK") : QStringLiteral("not applied")});
     ApplyDesignFont();
-    ShareTheme();
+    FInstrumentPanel->ShareTheme(Theme);
     ApplyMinimumSize();
     setWindowState(state);
 
     connect(THintRouter::Instance(), &THintRouter::HintChanged, this, &TfrmMainTalvex::DisplayHint);
 
-    mHHelp = StartHelpSystem(HelpFilePath(FApplicationPath));
+    FHHelp = StartHelpSystem(HelpFilePath(FApplicationPath));
     new TContextHelpKey(this, {ImgNav, ImgInstr});
     connect(mm2HilfeAnzeigen, &QAction::triggered, this, &TfrmMainTalvex::mm2HilfeAnzeigenClick);
 
     ReadOptions();
-
-    FRandom.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     {
         // Both surfaces show the first aircraft, the radial layer and the track in one repaint each.
@@ -198,30 +206,28 @@ void TfrmMainTalvex::FormCreate() {
         ImgNav->SetBitmapSize(mapWidth, mapHeight);
         ImgNav->Bitmap().Fill(clWhite);
 
-        seFlugzeug->setRange(1, 1);
-        seFlugzeug->setValue(1);
-        seFlugzeug->setReadOnly(true);
-
-        const std::shared_ptr<TFlugzeug> first = FWelt->AddFlugzeug(RandomMapPosition());
-        pnlSetHeading->SetValueSettingInterface(first);
-
-        RadialLayer = std::make_unique<BitmapLayer>(ImgNav);
-        RadialLayer->SetTag(0);
-        RadialLayer->Bitmap().SetSize(mapWidth, mapHeight);
-        RadialLayer->Bitmap().Clear(0x00FFFFFF);
-        RadialLayer->SetDrawMode(BitmapLayer::DrawMode::Blend);
-        RadialLayer->SetMasterAlpha(255);
-        RadialLayer->SetVisible(true);
-        RadialLayer->SetLocation(QRectF(0, 0, mapWidth, mapHeight));
-        RadialLayer->SetMouseEvents(false);
-
+        FWelt->AddFlugzeug(FMapEditor->RandomMapPosition());
+        FInstrumentPanel->ShowFirstPlane();
+        FMapEditor->CreateRadialLayer(mapWidth, mapHeight);
         FWelt->Select(0);
-        FollowActivePlane();
-
-        CreateFlugweg();
+        FActivePlaneView->Follow();
+        FActivePlaneView->CreateFlugweg(FOptions->FlugwegShown());
     }
 
-    Szenen = new TSzenenDatei(this);
+    // The scene files take the world as it is now as the unchanged scene.
+    // Whatever shows the world lets go before it is replaced and follows it
+    // afterwards.
+    Szenen = new TSzenenDatei(*FWelt, this);
+    connect(Szenen, &TSzenenDatei::Replacing, this, [this] {
+        FAnimation->btnAnimStopClick();
+        FMapEditor->SceneReplacing();
+        FActivePlaneView->ReleaseTrack();
+        FInstrumentPanel->ReleaseValuePanels();
+    });
+    connect(Szenen, &TSzenenDatei::Replaced, this, [this] {
+        FMapEditor->SceneReplaced();
+        FInstrumentPanel->SceneReplaced();
+    });
     if (QMenu* datei = menuBar()->findChild<QMenu*>(QStringLiteral("mm2Datei"))) {
         const QList<QAction*> items = datei->actions();
         const qsizetype at = items.indexOf(beenden1);
@@ -230,6 +236,7 @@ void TfrmMainTalvex::FormCreate() {
     Uebung = new TUebung(this);
     Physik = new TFlugphysikSteuerung(this);
     connect(Szenen, &TSzenenDatei::Applied, Physik, &TFlugphysikSteuerung::Aktualisieren);
+    FAnimation->SetFlugphysik(Physik);
 }
 
 void TfrmMainTalvex::ApplyMinimumSize() {
@@ -240,12 +247,16 @@ void TfrmMainTalvex::ApplyMinimumSize() {
     setMinimumSize(std::max(1, MinimumWidth - frame.width()), std::max(1, MinimumHeight - frame.height()));
 }
 
-void TfrmMainTalvex::ShareTheme() {
-    // The value panels hand the skin on to the dialogs they open.
-    for (TsuiSetValuePanel* panel : {pnlSetHeading, pnlSetValues1, pnlSetValues2, pnlSetValues3}) {
-        panel->SetUIStyle(Theme.UIStyle);
-        panel->SetFileTheme(Theme.ThemeFile);
-    }
+void TfrmMainTalvex::ApplyTheme(TTheme theme) {
+    // The window is hidden while its look changes, so it is never seen half restyled.
+    const bool wasVisible = isVisible();
+    hide();
+    theme.ThemeFile = ProgramFile(FApplicationPath, QLatin1String(DefaultSkinFileName));
+    ApplySkin(theme);
+    ApplyDesignFont();
+    Theme = theme;
+    FInstrumentPanel->ShareTheme(Theme);
+    if (wasVisible) show();
 }
 
 QSize TfrmMainTalvex::ScreenSize() const {
@@ -281,7 +292,7 @@ void TfrmMainTalvex::FormActivate() {
         close();
         return;
     }
-    if (mm2OptInfo->isChecked()) ShowInfo(this);
+    if (FOptions->InfoAtStart()) ShowInfo(this);
     Szenen->Started();
 }
 
@@ -312,10 +323,22 @@ void TfrmMainTalvex::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMainTalvex::FormClose() {
-    StopHelpSystem(mHHelp);
-    tmrAnimation->stop();
-    Timer1->stop();
+    StopHelpSystem(FHHelp);
+    FAnimation->StopTimers();
     WriteOptions();
+}
+
+void TfrmMainTalvex::ReadOptions() {
+    const TIniFile ini(IniFileName());
+    FOptions->ReadOptions(ini);
+}
+
+bool TfrmMainTalvex::WriteOptions() {
+    TIniFile ini(IniFileName());
+    FOptions->WriteOptions(ini);
+    if (ini.UpdateFile()) return true;
+    ReportWriteFailure(ini.LastError());
+    return false;
 }
 
 void TfrmMainTalvex::mm2HilfeAnzeigenClick() {
@@ -347,34 +370,15 @@ std::shared_ptr<IPlaneSubject> TfrmMainTalvex::ActivePlane() const {
     return FWelt->ActivePlane();
 }
 
-int TfrmMainTalvex::RandomBelow(int n) {
-    if (n <= 0) return 0;
-    return std::uniform_int_distribution<int>(0, n - 1)(FRandom);
-}
-
-TSinglePoint TfrmMainTalvex::RandomMapPosition() {
-    const int x = RandomBelow(ImgNav->Bitmap().Width());
-    const int y = RandomBelow(ImgNav->Bitmap().Height());
-    return TSinglePoint{static_cast<float>(x), static_cast<float>(y)};
-}
-
 // ---------------------------------------------------------------------------
-// Events and the radial lines
+// Events
 
 bool TfrmMainTalvex::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
-        if (watched == pnlMap) ImgNavCanResize(pnlMap->width(), pnlMap->height());
+        if (watched == pnlMap) FMapEditor->ImgNavCanResize(pnlMap->width(), pnlMap->height());
+        // The control column keeps to the right edge.
         if (watched == pnlControl) Panel1->move(pnlControl->width() - Panel1->width(), 0);
         return false;
-    }
-    if (const THeldButtonEdge edge = HeldButtonEdgeOf(event); edge != THeldButtonEdge::None) {
-        for (QToolButton* step : sbSpeed) {
-            if (watched != step || !step->isEnabled()) continue;
-            if (edge == THeldButtonEdge::Down)
-                sbMouseDown(step);
-            else
-                sbMouseUp(step);
-        }
     }
     return TfrmBase::eventFilter(watched, event);
 }
@@ -384,21 +388,4 @@ bool TfrmMainTalvex::event(QEvent* event) {
     // clear it whenever the mouse leaves a control for a parent with a hint.
     if (event->type() == QEvent::StatusTip) return true;
     return TfrmBase::event(event);
-}
-
-void TfrmMainTalvex::DrawRadials() {
-    // The lines come on top of the map's layers; the arrow to an aircraft off
-    // the map stays above them. The lines are also redrawn when the map took
-    // a new size or the aircraft was hidden or shown, which moves the arrow.
-    const auto keepArrow = qScopeGuard([this] {
-        if (OffMapIndicator) OffMapIndicator->Refresh();
-    });
-    if (!RadialLayer) return;
-    // The bearing lines follow the aircraft chosen in the selector, shown or not.
-    const int shown = seFlugzeug->value() - 1;
-    const bool chosenVisible = shown >= 0 && shown < static_cast<int>(Flugzeuge.size()) &&
-                               Flugzeuge[static_cast<std::size_t>(shown)] &&
-                               Flugzeuge[static_cast<std::size_t>(shown)]->GetVisible();
-    DrawRadialLines(*RadialLayer, ActivePlane().get(), Stationen, mm2OptShowRadials->isChecked(),
-                    mm2OptShowRB->isChecked() && chosenVisible);
 }

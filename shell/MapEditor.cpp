@@ -1,167 +1,283 @@
-#include "shell/InstrumentPanel.h"
+#include "shell/MapEditor.h"
 
 #include "platform/Colors.h"
 #include "platform/ImageSurface.h"
 #include "platform/UpdateBracket.h"
-#include "shell/I_MainForm.h"
+#include "shell/ActivePlaneView.h"
+#include "shell/InstrumentPanel.h"
+#include "shell/MainFormLayout.h"
 #include "shell/ModalRunner.h"
+#include "shell/OffMapIndicator.h"
+#include "shell/Options.h"
 #include "shell/ZufPosForm.h"
 #include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include "world/RadialLayer.h"
 #include "world/Welt.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScopeGuard>
 
 #include <algorithm>
-
-// Building a scene on the map: adding stations and aircraft, moving them to
-// random places, dragging them with the mouse, hiding and showing the active
-// aircraft, and the map following the size of its container. Every change
-// goes through the model's setters; the instruments and the radial lines
-// follow by notification.
+#include <chrono>
 
 namespace {
-// The aircraft selector has two digits.
-constexpr int MaxAircraft = 99;
 // An NDB keeps more than this many pixels from the right and bottom edges.
 constexpr int NdbMargin = 50;
 constexpr Qt::CursorShape DragCursor = Qt::DragMoveCursor;
 } // namespace
 
+TMapEditor::TMapEditor(TWelt& welt, TActivePlaneView& view, const TOptionen& options, const TTheme& theme,
+                       QWidget* window)
+    : QObject(window), FWelt(welt), FView(view), FOptions(options), FTheme(theme), FWindow(window) {
+    FRandom.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    ImageSurface* map = FWelt.ImgNav();
+    connect(map, &ImageSurface::MouseDown, this,
+            [this](QMouseEvent*, const QPointF&, BitmapLayer* layer) { ImgNavMouseDown(layer); });
+    connect(
+        map, &ImageSurface::MouseMove, this,
+        [this](QMouseEvent*, const QPointF& point, BitmapLayer* layer) { ImgNavMouseMove(point, layer); });
+    connect(map, &ImageSurface::MouseUp, this,
+            [this](QMouseEvent*, const QPointF&, BitmapLayer* layer) { ImgNavMouseUp(layer); });
+}
+
+TMapEditor::~TMapEditor() = default;
+
+void TMapEditor::Build(QWidget* column) {
+    const auto button = [this](QWidget* parent, const char* name, const QString& caption,
+                               const QRect& geometry, void (TMapEditor::*click)()) {
+        QPushButton* made = MakePushButton(parent, name, caption, geometry);
+        connect(made, &QPushButton::clicked, this, click);
+        return made;
+    };
+    auto* add = new QGroupBox(QStringLiteral("Hinzufügen"), column);
+    add->setObjectName(QStringLiteral("gbHinzufuegen"));
+    add->setGeometry(3, 24, 161, 58);
+    btnVORadd =
+        button(add, "btnVORadd", QStringLiteral("VOR"), QRect(6, 24, 42, 25), &TMapEditor::btnVORaddClick);
+    btnNDBAdd =
+        button(add, "btnNDBAdd", QStringLiteral("NDB"), QRect(52, 24, 42, 25), &TMapEditor::btnNDBAddClick);
+    btnAddFlugzeug = button(add, "btnAddFlugzeug", QStringLiteral("Flugzeug"), QRect(98, 24, 57, 25),
+                            &TMapEditor::btnAddFlugzeugClick);
+
+    auto* random = new QGroupBox(QStringLiteral("Zufallsposition"), column);
+    random->setObjectName(QStringLiteral("gbZufallsposition"));
+    random->setGeometry(3, 88, 161, 58);
+    btnRdmPosVOR = button(random, "btnRdmPosVOR", QStringLiteral("VOR"), QRect(6, 24, 42, 25),
+                          &TMapEditor::btnRdmPosVORClick);
+    btnRdmPosNDB = button(random, "btnRdmPosNDB", QStringLiteral("NDB"), QRect(52, 24, 42, 25),
+                          &TMapEditor::btnRdmPosNDBClick);
+    btnRdmPos = button(random, "btnRdmPos", QStringLiteral("Flugzeug"), QRect(98, 24, 57, 25),
+                       &TMapEditor::btnRdmPosClick);
+    // Nothing to move until the first station of the type exists.
+    btnRdmPosVOR->setEnabled(false);
+    btnRdmPosNDB->setEnabled(false);
+}
+
+void TMapEditor::BuildVisibleButton(QWidget* column) {
+    btnVisible =
+        MakePushButton(column, "btnVisible", QStringLiteral("Flugzeug unsichtbar"), QRect(12, 256, 145, 25));
+    connect(btnVisible, &QPushButton::clicked, this, &TMapEditor::btnVisibleClick);
+}
+
 // ---------------------------------------------------------------------------
 // Adding
 
-void TfrmMainTalvex::AddStation(const QString& typ) {
+void TMapEditor::AddStation(const QString& typ) {
     const bool ndb = typ == QLatin1String("NDB");
-    const int width = ImgNav->Bitmap().Width(), height = ImgNav->Bitmap().Height();
+    const int width = FWelt.ImgNav()->Bitmap().Width(), height = FWelt.ImgNav()->Bitmap().Height();
     // A map too small for the margin puts the NDB at 0 on that axis.
     const TSinglePoint position = ndb ? TSinglePoint{static_cast<float>(RandomBelow(width - NdbMargin)),
                                                      static_cast<float>(RandomBelow(height - NdbMargin))}
                                       : RandomMapPosition();
-    Welt().AddStation(typ, position);
+    FWelt.AddStation(typ, position);
     (ndb ? btnRdmPosNDB : btnRdmPosVOR)->setEnabled(true);
-    UpdateInstrumentPanel(FSelectedPlane);
+    emit StationAdded();
 }
 
-void TfrmMainTalvex::btnVORaddClick() {
+void TMapEditor::btnVORaddClick() {
     AddStation(QStringLiteral("VOR"));
 }
 
-void TfrmMainTalvex::btnNDBAddClick() {
+void TMapEditor::btnNDBAddClick() {
     AddStation(QStringLiteral("NDB"));
 }
 
-void TfrmMainTalvex::btnAddFlugzeugClick() {
-    if (static_cast<int>(Flugzeuge.size()) >= MaxAircraft) return;
-    const int index = static_cast<int>(Flugzeuge.size());
-    seFlugzeug->setMaximum(index + 1);
-    seFlugzeug->setReadOnly(false);
-    Welt().AddFlugzeug(RandomMapPosition());
+void TMapEditor::btnAddFlugzeugClick() {
+    const int count = static_cast<int>(FWelt.Flugzeuge().size());
+    if (count >= MaxAircraft) return;
+    FWelt.AddFlugzeug(RandomMapPosition());
     // Aircraft number 100 could never be chosen in the two-digit selector.
-    btnAddFlugzeug->setEnabled(index + 1 < MaxAircraft);
-    // The selector's change makes the new aircraft the active one.
-    seFlugzeug->setValue(index + 1);
+    btnAddFlugzeug->setEnabled(count + 1 < MaxAircraft);
+    emit PlaneAdded();
 }
 
 // ---------------------------------------------------------------------------
 // Random places
 
-void TfrmMainTalvex::btnRdmPosClick() {
-    const auto plane = ActivePlane();
+int TMapEditor::RandomBelow(int n) {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, n - 1)(FRandom);
+}
+
+TSinglePoint TMapEditor::RandomMapPosition() {
+    const int x = RandomBelow(FWelt.ImgNav()->Bitmap().Width());
+    const int y = RandomBelow(FWelt.ImgNav()->Bitmap().Height());
+    return TSinglePoint{static_cast<float>(x), static_cast<float>(y)};
+}
+
+void TMapEditor::btnRdmPosClick() {
+    const auto plane = FWelt.ActivePlane();
     if (!plane) return;
     // A jump, not a flight: the track takes up again at the new place.
-    if (Flugweg) Flugweg->Jump();
+    if (FView.Flugweg()) FView.Flugweg()->Jump();
     plane->SetPosition(RandomMapPosition());
 }
 
-void TfrmMainTalvex::MoveChosenStation(const QString& typ) {
-    TfrmZufPos dialog(this);
-    dialog.SetFileTheme(Theme.ThemeFile);
-    dialog.SetUIStyle(Theme.UIStyle);
+void TMapEditor::MoveChosenStation(const QString& typ) {
+    TfrmZufPos dialog(FWindow);
+    dialog.SetFileTheme(FTheme.ThemeFile);
+    dialog.SetUIStyle(FTheme.UIStyle);
     dialog.setWindowTitle(QStringLiteral("Zufallsposition ") + typ);
-    FillStationList(dialog.cb1, typ == QLatin1String("VOR") ? icVOR : icRMI);
+    FillStationList(dialog.cb1, FWelt, typ == QLatin1String("VOR") ? icVOR : icRMI);
     if (RunModal(dialog) != QDialog::Accepted || dialog.cb1->currentIndex() < 0) return;
-    const QString name = dialog.cb1->currentText();
-    const auto chosen = std::find_if(Stationen.begin(), Stationen.end(), [&name](const auto& station) {
-        return station && station->GetName() == name;
-    });
     // Both types may go anywhere on the map here.
-    if (chosen != Stationen.end()) (*chosen)->SetPosition(RandomMapPosition());
+    if (const auto chosen = FWelt.StationNamed(dialog.cb1->currentText()))
+        chosen->SetPosition(RandomMapPosition());
 }
 
-void TfrmMainTalvex::btnRdmPosVORClick() {
+void TMapEditor::btnRdmPosVORClick() {
     MoveChosenStation(QStringLiteral("VOR"));
 }
 
-void TfrmMainTalvex::btnRdmPosNDBClick() {
+void TMapEditor::btnRdmPosNDBClick() {
     MoveChosenStation(QStringLiteral("NDB"));
+}
+
+void TMapEditor::SceneReplacing() {
+    FLayerMouseDown = false;
+}
+
+void TMapEditor::SceneReplaced() {
+    const auto hasType = [this](const char* typ) {
+        return std::any_of(FWelt.Stationen().begin(), FWelt.Stationen().end(), [typ](const auto& station) {
+            return station && station->GetTyp() == QLatin1String(typ);
+        });
+    };
+    btnRdmPosVOR->setEnabled(hasType("VOR"));
+    btnRdmPosNDB->setEnabled(hasType("NDB"));
 }
 
 // ---------------------------------------------------------------------------
 // Visibility
 
-void TfrmMainTalvex::btnVisibleClick() {
-    const auto plane = ActivePlane();
+void TMapEditor::btnVisibleClick() {
+    const auto plane = FWelt.ActivePlane();
     if (!plane) return;
-    const bool show = !plane->GetVisible();
-    plane->SetVisible(show);
-    // The caption names what the next click does.
-    btnVisible->setText(show ? QStringLiteral("Flugzeug unsichtbar") : QStringLiteral("Flugzeug sichtbar"));
+    plane->SetVisible(!plane->GetVisible());
+    ShowVisibility();
     DrawRadials();
+}
+
+void TMapEditor::ShowVisibility() {
+    const auto plane = FWelt.ActivePlane();
+    if (!plane) return;
+    // The caption names what the next click does.
+    btnVisible->setText(plane->GetVisible() ? QStringLiteral("Flugzeug unsichtbar")
+                                            : QStringLiteral("Flugzeug sichtbar"));
 }
 
 // ---------------------------------------------------------------------------
 // Dragging. The map keeps delivering events to the pressed layer until the
 // button is released, even outside it; the object jumps to the mouse point
-// at the first move, wherever its rectangle was grabbed.
+// at the first move, wherever its rectangle was grabbed. A layer's tag tells
+// its owner: aircraft index + 1, station -(index + 1), the lines 0.
 
-void TfrmMainTalvex::ImgNavMouseDown(BitmapLayer* layer) {
+void TMapEditor::ImgNavMouseDown(BitmapLayer* layer) {
     if (!layer || layer->Tag() == 0) return;
-    layerMouseDown = true;
+    FLayerMouseDown = true;
     layer->SetCursor(DragCursor);
 }
 
-void TfrmMainTalvex::ImgNavMouseMove(const QPointF& point, BitmapLayer* layer) {
-    if (!layerMouseDown || !layer) return;
+void TMapEditor::ImgNavMouseMove(const QPointF& point, BitmapLayer* layer) {
+    if (!FLayerMouseDown || !layer) return;
     const int tag = layer->Tag();
     const TSinglePoint p{static_cast<float>(point.x()), static_cast<float>(point.y())};
-    if (tag > 0 && tag <= static_cast<int>(Flugzeuge.size())) {
-        if (const auto& plane = Flugzeuge[static_cast<std::size_t>(tag - 1)]) plane->SetPosition(p);
-    } else if (tag < 0 && -tag <= static_cast<int>(Stationen.size())) {
-        if (const auto& station = Stationen[static_cast<std::size_t>(-tag - 1)]) station->SetPosition(p);
+    const auto& flugzeuge = FWelt.Flugzeuge();
+    const auto& stationen = FWelt.Stationen();
+    if (tag > 0 && tag <= static_cast<int>(flugzeuge.size())) {
+        if (const auto& plane = flugzeuge[static_cast<std::size_t>(tag - 1)]) plane->SetPosition(p);
+    } else if (tag < 0 && -tag <= static_cast<int>(stationen.size())) {
+        if (const auto& station = stationen[static_cast<std::size_t>(-tag - 1)]) station->SetPosition(p);
     }
 }
 
-void TfrmMainTalvex::ImgNavMouseUp(BitmapLayer* layer) {
-    if (layer && layerMouseDown && layer->Tag() != 0 && layer->Cursor() == DragCursor)
+void TMapEditor::ImgNavMouseUp(BitmapLayer* layer) {
+    if (layer && FLayerMouseDown && layer->Tag() != 0 && layer->Cursor() == DragCursor)
         layer->SetCursor(Qt::PointingHandCursor);
-    layerMouseDown = false;
+    FLayerMouseDown = false;
 }
 
 // ---------------------------------------------------------------------------
-// Resizing: objects keep their map coordinates; those outside the smaller map
-// show again when it grows.
+// The lines and the map's size
 
-void TfrmMainTalvex::ImgNavCanResize(int newWidth, int newHeight) {
+void TMapEditor::CreateRadialLayer(int width, int height) {
+    FRadialLayer = std::make_unique<BitmapLayer>(FWelt.ImgNav());
+    FRadialLayer->SetTag(0);
+    FRadialLayer->Bitmap().SetSize(width, height);
+    FRadialLayer->Bitmap().Clear(0x00FFFFFF);
+    FRadialLayer->SetDrawMode(BitmapLayer::DrawMode::Blend);
+    FRadialLayer->SetMasterAlpha(255);
+    FRadialLayer->SetVisible(true);
+    FRadialLayer->SetLocation(QRectF(0, 0, width, height));
+    FRadialLayer->SetMouseEvents(false);
+}
+
+void TMapEditor::ReleaseRadialLayer() {
+    FRadialLayer.reset();
+}
+
+void TMapEditor::DrawRadials() {
+    // The lines come on top of the map's layers; the arrow to an aircraft off
+    // the map stays above them. The lines are also redrawn when the map took
+    // a new size or the aircraft was hidden or shown, which moves the arrow.
+    const auto keepArrow = qScopeGuard([this] {
+        if (FView.OffMapIndicator()) FView.OffMapIndicator()->Refresh();
+    });
+    if (!FRadialLayer) return;
+    // The bearing lines follow the aircraft chosen in the selector, shown or not.
+    const auto& flugzeuge = FWelt.Flugzeuge();
+    const int shown = FChosenPlane ? FChosenPlane() : FWelt.SelectedPlane();
+    const bool chosenVisible = shown >= 0 && shown < static_cast<int>(flugzeuge.size()) &&
+                               flugzeuge[static_cast<std::size_t>(shown)] &&
+                               flugzeuge[static_cast<std::size_t>(shown)]->GetVisible();
+    DrawRadialLines(*FRadialLayer, FWelt.ActivePlane().get(), FWelt.Stationen(), FOptions.ShowRadials(),
+                    FOptions.ShowRB() && chosenVisible);
+}
+
+void TMapEditor::ImgNavCanResize(int newWidth, int newHeight) {
     // Start-up sizes the map itself once it has made the radial layer; a
     // resize before then touches nothing.
-    if (!RadialLayer) return;
+    if (!FRadialLayer) return;
+    ImageSurface* map = FWelt.ImgNav();
     newWidth = std::max(1, newWidth);
     newHeight = std::max(1, newHeight);
-    if (ImgNav->Bitmap().Width() == newWidth && ImgNav->Bitmap().Height() == newHeight) {
-        ImgNav->setGeometry(0, 0, newWidth, newHeight);
+    if (map->Bitmap().Width() == newWidth && map->Bitmap().Height() == newHeight) {
+        map->setGeometry(0, 0, newWidth, newHeight);
         return;
     }
-    TUpdateBracket bracket(ImgNav);
-    ImgNav->SetBitmapSize(newWidth, newHeight);
-    ImgNav->setGeometry(0, 0, newWidth, newHeight);
-    ImgNav->Bitmap().Fill(clWhite);
-    RadialLayer->Bitmap().SetSize(newWidth, newHeight);
-    RadialLayer->Bitmap().Clear(0x00FFFFFF);
-    RadialLayer->SetLocation(QRectF(0, 0, newWidth, newHeight));
+    TUpdateBracket bracket(map);
+    map->SetBitmapSize(newWidth, newHeight);
+    map->setGeometry(0, 0, newWidth, newHeight);
+    map->Bitmap().Fill(clWhite);
+    FRadialLayer->Bitmap().SetSize(newWidth, newHeight);
+    FRadialLayer->Bitmap().Clear(0x00FFFFFF);
+    FRadialLayer->SetLocation(QRectF(0, 0, newWidth, newHeight));
     DrawRadials();
-    if (Flugweg) Flugweg->Resize(newWidth, newHeight);
+    if (FView.Flugweg()) FView.Flugweg()->Resize(newWidth, newHeight);
 }

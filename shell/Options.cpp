@@ -1,25 +1,78 @@
-#include "shell/I_MainForm.h"
+#include "shell/Options.h"
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "shell/InstrumentPanel.h"
-#include "shell/MainFormLayout.h"
-#include "shell/PlainMessage.h"
+#include "shell/ActivePlaneView.h"
 #include "world/BaseObserver.h"
+#include "world/FlugwegLayer.h"
 #include "world/I_Flugzeug.h"
+#include "world/Welt.h"
 
 #include <QAction>
-#include <QSpinBox>
+#include <QActionGroup>
+#include <QMenu>
+
+#include <array>
 
 namespace {
 const QString OptionsSection = QStringLiteral("Optionen");
 } // namespace
 
-// The menu options, their settings in the settings file, and the looks of
-// the menu "Ansicht".
+TOptionen::TOptionen(TWelt& welt, TActivePlaneView& view, QObject* parent)
+    : QObject(parent), FWelt(welt), FView(view) {}
 
-void TfrmMainTalvex::ReadOptions() {
-    const TIniFile ini(IniFileName());
+void TOptionen::BuildMenus(QMenu* optionen, QMenu* ansicht) {
+    const auto option = [optionen](const char* name, const QString& caption, bool checked) {
+        QAction* item = optionen->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        item->setChecked(checked);
+        return item;
+    };
+    mm2OptShowRadials = option("mm2OptShowRadials", QStringLiteral("Radiale anzeigen"), true);
+    mm2OptShowRB = option("mm2OptShowRB", QStringLiteral("Relative Bearing anzeigen"), true);
+    // The flown track, with the other things the map can show.
+    mm2OptFlugweg = option("mm2OptFlugweg", QStringLiteral("Flugweg anzeigen"), false);
+    mm2FlugwegLoeschen = optionen->addAction(QStringLiteral("Flugweg löschen"));
+    mm2FlugwegLoeschen->setObjectName(QStringLiteral("mm2FlugwegLoeschen"));
+    optionen->addSeparator();
+    mm2OptRMImitzweiZeigern = option("mm2OptRMImitzweiZeigern", QStringLiteral("RMI mit zwei Zeigern"), true);
+    mm2OptRtSm =
+        option("mm2OptRtSm", QStringLiteral("Richtung von Station zum Flugzeug in VOR markieren"), false);
+    optionen->addSeparator();
+    mm2OptInfo = option("mm2OptInfo", QStringLiteral("Info-Bildschirm beim Start anzeigen"), true);
+    connect(mm2OptShowRadials, &QAction::triggered, this, &TOptionen::mm2OptShowRadialsClick);
+    connect(mm2OptShowRB, &QAction::triggered, this, &TOptionen::mm2OptShowRBClick);
+    connect(mm2OptRMImitzweiZeigern, &QAction::triggered, this, &TOptionen::mm2OptRMImitzweiZeigernClick);
+    connect(mm2OptRtSm, &QAction::triggered, this, &TOptionen::mm2OptRtSmClick);
+    connect(mm2OptFlugweg, &QAction::triggered, this, &TOptionen::mm2OptFlugwegClick);
+    connect(mm2FlugwegLoeschen, &QAction::triggered, this, &TOptionen::mm2FlugwegLoeschenClick);
+
+    SkinItems = new QActionGroup(this);
+    SkinItems->setExclusive(true);
+    const std::array<std::pair<const char*, const char*>, 6> skins{{
+        {"mm2SkinMacOS", "&MacOS"},
+        {"mm2SkinWinXP", "&WinXP"},
+        {"mm2SkinDeepBlue", "&DeepBlue"},
+        {"mm2SkinProtein", "&Protein"},
+        {"mm2SkinBlueGlass", "&BlueGlass"},
+        {"mm2SkinDefault", "D&efault"},
+    }};
+    for (std::size_t tag = 0; tag < skins.size(); ++tag) {
+        QAction* item = ansicht->addAction(QString::fromUtf8(skins[tag].second));
+        item->setObjectName(QLatin1String(skins[tag].first));
+        item->setData(static_cast<int>(tag));
+        item->setCheckable(true);
+        item->setChecked(tag == 5);
+        SkinItems->addAction(item);
+    }
+    connect(SkinItems, &QActionGroup::triggered, this, &TOptionen::SkinClick);
+}
+
+// ---------------------------------------------------------------------------
+// The settings file
+
+void TOptionen::ReadOptions(const TIniFile& ini) {
     mm2OptShowRadials->setChecked(ini.ReadBool(OptionsSection, QStringLiteral("ShowRadials"), true));
     mm2OptShowRB->setChecked(ini.ReadBool(OptionsSection, QStringLiteral("ShowRB"), true));
     mm2OptRMImitzweiZeigern->setChecked(
@@ -29,48 +82,71 @@ void TfrmMainTalvex::ReadOptions() {
     mm2OptFlugweg->setChecked(ini.ReadBool(OptionsSection, QStringLiteral("Flugweg"), false));
 }
 
-bool TfrmMainTalvex::WriteOptions() {
-    TIniFile ini(IniFileName());
+void TOptionen::WriteOptions(TIniFile& ini) const {
     ini.WriteBool(OptionsSection, QStringLiteral("ShowRadials"), mm2OptShowRadials->isChecked());
     ini.WriteBool(OptionsSection, QStringLiteral("ShowRB"), mm2OptShowRB->isChecked());
     ini.WriteBool(OptionsSection, QStringLiteral("RMImitZweiZeigern"), mm2OptRMImitzweiZeigern->isChecked());
     ini.WriteBool(OptionsSection, QStringLiteral("RtSm"), mm2OptRtSm->isChecked());
     ini.WriteBool(OptionsSection, QStringLiteral("Info"), mm2OptInfo->isChecked());
     ini.WriteBool(OptionsSection, QStringLiteral("Flugweg"), mm2OptFlugweg->isChecked());
-    if (ini.UpdateFile()) return true;
-    ReportWriteFailure(ini.LastError());
-    return false;
 }
 
-void TfrmMainTalvex::mm2OptShowRadialsClick() {
-    DrawRadials();
+bool TOptionen::ShowRadials() const {
+    return mm2OptShowRadials->isChecked();
 }
 
-void TfrmMainTalvex::mm2OptShowRBClick() {
-    DrawRadials();
+bool TOptionen::ShowRB() const {
+    return mm2OptShowRB->isChecked();
 }
 
-void TfrmMainTalvex::mm2OptRMImitzweiZeigernClick() {
+bool TOptionen::RMImitzweiZeigern() const {
+    return mm2OptRMImitzweiZeigern->isChecked();
+}
+
+bool TOptionen::RtSm() const {
+    return mm2OptRtSm->isChecked();
+}
+
+bool TOptionen::InfoAtStart() const {
+    return mm2OptInfo->isChecked();
+}
+
+bool TOptionen::FlugwegShown() const {
+    return mm2OptFlugweg->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// The menu items
+
+void TOptionen::mm2OptShowRadialsClick() {
+    emit LinesChanged();
+}
+
+void TOptionen::mm2OptShowRBClick() {
+    emit LinesChanged();
+}
+
+void TOptionen::mm2OptRMImitzweiZeigernClick() {
     const bool twoNeedles = mm2OptRMImitzweiZeigern->isChecked();
     const int newCode = twoNeedles ? icRMI2 : icRMI;
     const int oldCode = twoNeedles ? icRMI : icRMI2;
-    if (const auto plane = ActivePlane()) {
+    if (const auto plane = FWelt.ActivePlane()) {
         const TNotificationBracket bracket;
         // The left slot never holds an RMI. The replacement is tuned to no
         // station; RMIs of other aircraft keep their kind until replaced.
         for (int slot = 1; slot < TFlugzeug::SlotCount; ++slot) {
             const auto instrument = plane->GetInstrument(slot);
             if (instrument && instrument->GetVisible() && instrument->GetTyp() == oldCode)
-                plane->AddInstrument(newCode, slot, true);
+                FWelt.PutInstrument(plane, slot, newCode);
         }
     }
-    UpdateInstrumentPanel(seFlugzeug->value() - 1);
+    emit PanelChanged();
     // A replaced RMI took its bearing lines with it.
-    DrawRadials();
+    emit LinesChanged();
 }
 
-void TfrmMainTalvex::mm2OptRtSmClick() {
-    const auto plane = ActivePlane();
+void TOptionen::mm2OptRtSmClick() {
+    const auto plane = FWelt.ActivePlane();
     if (!plane) return;
     for (int slot = 0; slot < TFlugzeug::SlotCount; ++slot) {
         const auto instrument = plane->GetInstrument(slot);
@@ -80,18 +156,18 @@ void TfrmMainTalvex::mm2OptRtSmClick() {
     }
 }
 
-void TfrmMainTalvex::SkinClick(QAction* item) {
+void TOptionen::mm2OptFlugwegClick() {
+    if (FView.Flugweg()) FView.Flugweg()->SetShown(mm2OptFlugweg->isChecked());
+}
+
+void TOptionen::mm2FlugwegLoeschenClick() {
+    if (FView.Flugweg()) FView.Flugweg()->ClearTrack();
+}
+
+void TOptionen::SkinClick(QAction* item) {
     const int tag = item->data().toInt();
-    // The window is hidden while its look changes, so it is never seen half restyled.
-    const bool wasVisible = isVisible();
-    hide();
     TTheme theme;
-    theme.ThemeFile = ProgramFile(FApplicationPath, QLatin1String(DefaultSkinFileName));
     theme.UIStyle =
         tag >= 0 && tag < 5 ? static_cast<std::uint8_t>(tag + 1) : static_cast<std::uint8_t>(ssFromThemeFile);
-    ApplySkin(theme);
-    ApplyDesignFont();
-    Theme = theme;
-    ShareTheme();
-    if (wasVisible) show();
+    emit ThemeChosen(theme);
 }

@@ -4,13 +4,9 @@
 #include "platform/ImageSurface.h"
 #include "platform/IniFile.h"
 #include "platform/UpdateBracket.h"
+#include "shell/BaseFrm.h"
 #include "shell/CheckPrevious.h"
-#include "shell/I_MainForm.h"
 #include "shell/ModalRunner.h"
-#include "shell/ValuePanel.h"
-#include "world/FlugwegLayer.h"
-#include "world/I_Flugzeug.h"
-#include "world/I_Stations.h"
 #include "world/Welt.h"
 
 #include <QAction>
@@ -38,7 +34,7 @@ QString ZuletztKey(int i) {
 
 } // namespace
 
-TSzenenDatei::TSzenenDatei(TfrmMainTalvex* form) : QObject(form), F(form) {
+TSzenenDatei::TSzenenDatei(TWelt& welt, TfrmBase* window) : QObject(window), FWelt(welt), F(window) {
     FBaseTitle = F->windowTitle();
     const TIniFile ini(F->IniFileName());
     for (int i = 0; i < MaxZuletzt; ++i) {
@@ -139,7 +135,7 @@ void TSzenenDatei::SetFile(const QString& path) {
 // Scene and world
 
 TSzene TSzenenDatei::Capture() const {
-    TSzene s = F->Welt().Capture();
+    TSzene s = FWelt.Capture();
     // The tasks are no part of the live world: they stay as the file gave them.
     s.Aufgaben = FAufgaben;
     return s;
@@ -149,47 +145,20 @@ TSzene TSzenenDatei::StartScene() const {
     TSzene s;
     TSzenenFlugzeug f;
     const auto below = [](int n) { return n > 0 ? QRandomGenerator::global()->bounded(n) : 0; };
-    f.Position = {static_cast<float>(below(F->ImgNav->Bitmap().Width())),
-                  static_cast<float>(below(F->ImgNav->Bitmap().Height()))};
+    f.Position = {static_cast<float>(below(FWelt.ImgNav()->Bitmap().Width())),
+                  static_cast<float>(below(FWelt.ImgNav()->Bitmap().Height()))};
     f.Slots[0].Typ = 3;
     s.Flugzeuge.push_back(f);
     return s;
 }
 
-void TSzenenDatei::TakeDown() {
-    F->btnAnimStopClick();
-    F->layerMouseDown = false;
-    if (F->Flugweg) F->Flugweg->SetPlane(nullptr);
-    // The value panels hold what they adjust; they let go first.
-    for (TsuiSetValuePanel* panel : {F->pnlSetHeading, F->pnlSetValues1, F->pnlSetValues2, F->pnlSetValues3})
-        panel->SetValueSettingInterface(nullptr);
-}
-
 void TSzenenDatei::Apply(const TSzene& szene) {
-    TUpdateBracket navBracket(F->ImgNav);
-    TUpdateBracket instrBracket(F->ImgInstr);
-    TakeDown();
-    F->Welt().Build(szene);
-
-    const auto hasType = [&](const char* typ) {
-        return std::any_of(szene.Stationen.begin(), szene.Stationen.end(),
-                           [typ](const TSzenenStation& st) { return st.Typ == QLatin1String(typ); });
-    };
-    F->btnRdmPosVOR->setEnabled(hasType("VOR"));
-    F->btnRdmPosNDB->setEnabled(hasType("NDB"));
-
-    // The aircraft selector as adding aircraft leaves it; the panel, the
-    // lines and the track follow the active aircraft.
-    const int count = static_cast<int>(szene.Flugzeuge.size());
-    QSignalBlocker block(F->seFlugzeug);
-    F->seFlugzeug->setRange(1, std::max(1, count));
-    F->seFlugzeug->setReadOnly(count <= 1);
-    F->seFlugzeug->setValue(szene.Aktiv + 1);
-    block.unblock();
-    F->btnAnimStopClick();
-    F->ActivePlaneChanged();
-    F->pnlSetHeading->SetValueSettingInterface(std::dynamic_pointer_cast<IValueSetting>(F->ActivePlane()));
-    F->DrawRadials();
+    // Both surfaces show the new world in one repaint each.
+    TUpdateBracket navBracket(FWelt.ImgNav());
+    TUpdateBracket instrBracket(FWelt.ImgInstr());
+    emit Replacing();
+    FWelt.Build(szene);
+    emit Replaced();
     FAufgaben = szene.Aufgaben;
     emit Applied();
 }

@@ -11,20 +11,24 @@
 
 class QAction;
 class QMenu;
-class TfrmMainTalvex;
+class TWelt;
+class TfrmBase;
 
-// Lessons kept in files: the main window's scene captured as plain data and
-// built back into the world, the file commands of the menu "Datei" with the
-// last opened files, the question about unsaved changes, and the recovery
-// file written when the program is ended from outside (/QUIT).
+// Lessons kept in files: the world's scene captured as plain data and built
+// back into the world, the file commands of the menu "Datei" with the last
+// opened files, the question about unsaved changes, and the recovery file
+// written when the program is ended from outside (/QUIT). Whatever shows
+// the world lets go before it is replaced (Replacing) and follows the new
+// one afterwards (Replaced).
 class TSzenenDatei : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxZuletzt = 4;
     static constexpr const char* RecoveryFileName = "Wiederherstellung.peilomat";
 
-    // Takes the form's current world as the unchanged start-up scene.
-    explicit TSzenenDatei(TfrmMainTalvex* form);
+    // Takes the world as it is now as the unchanged start-up scene; window:
+    // the title, the settings file and the parent of the questions.
+    TSzenenDatei(TWelt& welt, TfrmBase* window);
 
     // Adds the file commands and the last opened files to "Datei", above before.
     void BuildMenu(QMenu* datei, QAction* before);
@@ -81,19 +85,22 @@ public:
     std::array<QAction*, MaxZuletzt> mm2Zuletzt{};
 
 signals:
-    // A scene has been built into the world (opened, new, recovered).
+    // Before the world is replaced, and after the new one is built.
+    void Replacing();
+    void Replaced();
+    // A scene has been built into the world (opened, new, recovered), its tasks taken.
     void Applied();
 
 private:
     // The unsaved-changes question before the scene is replaced or closed.
     bool MayReplace();
-    void TakeDown();
     void SetFile(const QString& path);
     void AddZuletzt(const QString& path);
     void UpdateZuletztMenu();
     void UpdateTitle();
 
-    TfrmMainTalvex* F;
+    TWelt& FWelt;
+    TfrmBase* F;
     QString FBaseTitle;
     QString FFile;
     std::optional<TSzene> FSaved;

@@ -3,6 +3,7 @@
 #include "platform/ImageSurface.h"
 #include "platform/Paths.h"
 #include "platform/UpdateBracket.h"
+#include "shell/Animation.h"
 #include "shell/AuswertungForm.h"
 #include "shell/Hint.h"
 #include "shell/I_MainForm.h"

@@ -22,9 +22,9 @@ private slots:
 private:
     QString Write(const QByteArray& json);
     int Run(const QStringList& args, QMap<QString, QString>* figures, QString* err = nullptr);
-    QString m_tool;
-    QTemporaryDir m_dir;
-    int m_files = 0;
+    QString FTool;
+    QTemporaryDir FDir;
+    int FFiles = 0;
 };
 
 using TFigures = QMap<QString, QString>;
@@ -53,13 +53,13 @@ QByteArray Lesson(double kurs, bool physik = true) {
 
 void TestSceneFly::initTestCase() {
     // Built next to the tests: <build>/tests/tst_... and <build>/tools/scene-fly.
-    m_tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/scene-fly");
-    if (!QFileInfo(m_tool).isExecutable()) QSKIP("scene-fly is not built");
-    QVERIFY(m_dir.isValid());
+    FTool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/scene-fly");
+    if (!QFileInfo(FTool).isExecutable()) QSKIP("scene-fly is not built");
+    QVERIFY(FDir.isValid());
 }
 
 QString TestSceneFly::Write(const QByteArray& json) {
-    const QString path = m_dir.filePath(QStringLiteral("lektion%1.peilomat").arg(++m_files));
+    const QString path = FDir.filePath(QStringLiteral("lektion%1.peilomat").arg(++FFiles));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size()) return QString();
     return path;
@@ -67,7 +67,7 @@ QString TestSceneFly::Write(const QByteArray& json) {
 
 int TestSceneFly::Run(const QStringList& args, QMap<QString, QString>* figures, QString* err) {
     QProcess p;
-    p.start(m_tool, args);
+    p.start(FTool, args);
     if (!p.waitForFinished(60000)) return -1;
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     if (err) *err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();

@@ -1,5 +1,8 @@
 #include "platform/ImageSurface.h"
+#include "shell/ActivePlaneView.h"
+#include "shell/Animation.h"
 #include "shell/FlightStatus.h"
+#include "shell/MapEditor.h"
 #include "shell/OffMapIndicator.h"
 #include "shell/WertEingabeForm.h"
 #include "tests/support/mainformfixture.h"
@@ -33,11 +36,11 @@ bool RedAt(const QImage& image, QPoint p) {
 // The arrow is shown above every other layer, takes no mouse, and its
 // centre is red on the screen.
 void VerifyArrowShown(const TfrmMainTalvex& form) {
-    QVERIFY(form.OffMapIndicator->Shown());
-    BitmapLayer* layer = form.OffMapIndicator->Layer();
+    QVERIFY(form.ActivePlaneView()->OffMapIndicator()->Shown());
+    BitmapLayer* layer = form.ActivePlaneView()->OffMapIndicator()->Layer();
     QCOMPARE(form.ImgNav->Layers().back(), layer);
     QVERIFY(!layer->MouseEvents());
-    const QPoint c = form.OffMapIndicator->Arrow().Centre;
+    const QPoint c = form.ActivePlaneView()->OffMapIndicator()->Arrow().Centre;
     QCOMPARE(layer->Location(), QRectF(c.x() - 12, c.y() - 12, 24, 24));
     QVERIFY(RedAt(form.ImgNav->Render(), c));
 }
@@ -49,7 +52,7 @@ std::shared_ptr<IStationSubject> TunedStation(TfrmMainTalvex& form, TSinglePoint
     const auto plane = form.Flugzeuge[0];
     plane->AddInstrument(icVOR, 1, true);
     std::dynamic_pointer_cast<IInstrumentMitStation>(plane->GetInstrument(1))->SetStationSubject(station);
-    form.DrawRadials();
+    form.MapEditor()->DrawRadials();
     return station;
 }
 
@@ -136,22 +139,22 @@ void TestActivePlaneView::flyingOffShowsArrow() {
     plane->SetPosition(TSinglePoint{300.0f, 25.0f});
     if (withStation) TunedStation(*form, TSinglePoint{200.0f, 200.0f});
     plane->SetSpeed(10.0f);
-    QTest::mouseClick(form->btnAnimStart, Qt::LeftButton);
-    QVERIFY(!form->OffMapIndicator->Shown());
-    form->tmrAnimationTimer(); // y 15
-    form->tmrAnimationTimer(); // y 5
-    QVERIFY(!form->OffMapIndicator->Shown());
-    form->tmrAnimationTimer(); // y -5
+    QTest::mouseClick(Named<QPushButton>(*form, "btnAnimStart"), Qt::LeftButton);
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
+    form->Animation()->tmrAnimationTimer(); // y 15
+    form->Animation()->tmrAnimationTimer(); // y 5
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
+    form->Animation()->tmrAnimationTimer(); // y -5
     VerifyArrowShown(*form);
-    QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(300, 12));
-    QCOMPARE(form->OffMapIndicator->Arrow().Direction, 0);
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre, QPoint(300, 12));
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Direction, 0);
     for (int i = 0; i < 5; ++i) {
-        form->tmrAnimationTimer();
+        form->Animation()->tmrAnimationTimer();
         VerifyArrowShown(*form);
     }
-    QTest::mouseClick(form->btnAnimReset, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(*form, "btnAnimReset"), Qt::LeftButton);
     QCOMPARE(plane->GetPosition(), (TSinglePoint{300.0f, 25.0f}));
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
 }
 
 // Whatever moves the aircraft (a drag or the random position set it the
@@ -163,19 +166,20 @@ void TestActivePlaneView::arrowFollowsEveryMove() {
     const QSize map = MapSize(*form);
     plane->SetPosition(TSinglePoint{-40.0f, 100.0f});
     VerifyArrowShown(*form);
-    QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(12, 100));
-    QCOMPARE(form->OffMapIndicator->Arrow().Direction, 270);
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre, QPoint(12, 100));
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Direction, 270);
     plane->SetPosition(TSinglePoint{float(map.width()) + 40.0f, float(map.height()) + 40.0f});
     VerifyArrowShown(*form);
-    QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(map.width() - 12, map.height() - 12));
-    QCOMPARE(form->OffMapIndicator->Arrow().Direction, 135);
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre,
+             QPoint(map.width() - 12, map.height() - 12));
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Direction, 135);
     // The tip points at the aircraft: red ahead of the centre, none behind it.
     const QImage shown = form->ImgNav->Render();
-    const QPoint c = form->OffMapIndicator->Arrow().Centre;
+    const QPoint c = form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre;
     QVERIFY(RedAt(shown, c + QPoint(5, 5)));
     QVERIFY(!RedAt(shown, c + QPoint(-7, -7)));
     plane->SetPosition(TSinglePoint{50.0f, 50.0f});
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
 }
 
 // A smaller map leaves the aircraft outside; a larger one brings it back.
@@ -185,15 +189,15 @@ void TestActivePlaneView::arrowFollowsMapSize() {
     const auto plane = form->Flugzeuge[0];
     const QSize map = MapSize(*form);
     plane->SetPosition(TSinglePoint{100.0f, float(map.height()) - 10.0f});
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
     form->resize(form->width(), form->height() - 50);
     QTRY_COMPARE(MapSize(*form).height(), map.height() - 50);
     VerifyArrowShown(*form);
-    QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(100, map.height() - 50 - 12));
-    QCOMPARE(form->OffMapIndicator->Arrow().Direction, 180);
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre, QPoint(100, map.height() - 50 - 12));
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Direction, 180);
     form->resize(form->width(), form->height() + 50);
     QTRY_COMPARE(MapSize(*form), map);
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
 }
 
 // Hidden aircraft show nothing, not even their arrow; shown again, it is back.
@@ -202,15 +206,15 @@ void TestActivePlaneView::hiddenAircraftShowsNothing() {
     const auto form = NewMainForm(true);
     const auto plane = form->Flugzeuge[0];
     plane->SetPosition(TSinglePoint{-30.0f, 100.0f});
-    QVERIFY(form->OffMapIndicator->Shown());
+    QVERIFY(form->ActivePlaneView()->OffMapIndicator()->Shown());
     // As the visibility button does it: the lines are redrawn after the change.
     plane->SetVisible(false);
-    form->DrawRadials();
-    QVERIFY(!form->OffMapIndicator->Shown());
+    form->MapEditor()->DrawRadials();
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
     plane->SetPosition(TSinglePoint{-60.0f, 100.0f});
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
     plane->SetVisible(true);
-    form->DrawRadials();
+    form->MapEditor()->DrawRadials();
     VerifyArrowShown(*form);
 }
 
@@ -221,22 +225,22 @@ void TestActivePlaneView::arrowFollowsActiveAircraft() {
     const auto form = NewMainForm(true);
     const auto first = form->Flugzeuge[0];
     first->SetPosition(TSinglePoint{-30.0f, 100.0f});
-    QVERIFY(form->OffMapIndicator->Shown());
+    QVERIFY(form->ActivePlaneView()->OffMapIndicator()->Shown());
     const auto second = AddPlaneAt(*form, TSinglePoint{100.0f, 100.0f}, false);
-    form->seFlugzeug->setValue(2);
-    QCOMPARE(form->OffMapIndicator->Plane(), second);
-    QVERIFY(!form->OffMapIndicator->Shown());
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Plane(), second);
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
     first->SetPosition(TSinglePoint{-60.0f, 100.0f});
-    QVERIFY(!form->OffMapIndicator->Shown());
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
     second->SetPosition(TSinglePoint{100.0f, -30.0f});
     VerifyArrowShown(*form);
-    QCOMPARE(form->OffMapIndicator->Arrow().Centre, QPoint(100, 12));
+    QCOMPARE(form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre, QPoint(100, 12));
 
     // An aircraft made while the arrow shows lies above it until selected.
     const auto third = AddPlaneAt(*form, TSinglePoint{100.0f, 20.0f}, false);
-    form->seFlugzeug->setValue(2);
-    form->seFlugzeug->setValue(3);
-    form->seFlugzeug->setValue(2);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(3);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
     VerifyArrowShown(*form);
     (void)third;
 }
@@ -249,12 +253,12 @@ void TestActivePlaneView::clickOnArrowDoesNothing() {
     const auto plane = form->Flugzeuge[0];
     plane->SetPosition(TSinglePoint{-30.0f, 100.0f});
     VerifyArrowShown(*form);
-    const QPoint c = form->OffMapIndicator->Arrow().Centre;
+    const QPoint c = form->ActivePlaneView()->OffMapIndicator()->Arrow().Centre;
     QCOMPARE(form->ImgNav->LayerAt(QPointF(c)), nullptr);
     QTest::mouseClick(form->ImgNav, Qt::LeftButton, {}, c);
     QTest::mouseDClick(form->ImgNav, Qt::LeftButton, {}, c);
     QTest::mouseRelease(form->ImgNav, Qt::LeftButton, {}, c);
-    QVERIFY(!form->layerMouseDown);
+    QVERIFY(!form->MapEditor()->LayerMouseDown());
     QCOMPARE(plane->GetPosition(), (TSinglePoint{-30.0f, 100.0f}));
     QCOMPARE(form->FSelectedPlane, 0);
     VerifyArrowShown(*form);
@@ -268,15 +272,15 @@ void TestActivePlaneView::unchangedArrowCostsNothing() {
     const auto plane = form->Flugzeuge[0];
     plane->SetPosition(TSinglePoint{-30.0f, 100.0f});
     const int repaints = form->ImgNav->RepaintCount();
-    form->OffMapIndicator->Refresh();
+    form->ActivePlaneView()->OffMapIndicator()->Refresh();
     QCOMPARE(form->ImgNav->RepaintCount(), repaints);
 
     plane->SetPosition(TSinglePoint{100.0f, 100.0f});
-    const int index = form->ImgNav->LayerIndex(form->OffMapIndicator->Layer());
+    const int index = form->ImgNav->LayerIndex(form->ActivePlaneView()->OffMapIndicator()->Layer());
     for (int i = 0; i < 3; ++i)
-        form->tmrAnimationTimer();
-    QVERIFY(!form->OffMapIndicator->Shown());
-    QCOMPARE(form->ImgNav->LayerIndex(form->OffMapIndicator->Layer()), index);
+        form->Animation()->tmrAnimationTimer();
+    QVERIFY(!form->ActivePlaneView()->OffMapIndicator()->Shown());
+    QCOMPARE(form->ImgNav->LayerIndex(form->ActivePlaneView()->OffMapIndicator()->Layer()), index);
 }
 
 void TestActivePlaneView::statusText_data() {
@@ -316,10 +320,10 @@ void TestActivePlaneView::statusFollowsActiveAircraft() {
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("HDG 000°  v 1,0"));
 
-    QToolButton* faster = form->sbSpeed[3];
+    QToolButton* faster = Named<QToolButton>(*form, "sbPlus10");
     QTest::mouseClick(faster, Qt::LeftButton);
     QCOMPARE(label->text(), QStringLiteral("HDG 000°  v 2,0"));
-    QTest::mouseClick(form->sbV, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>(*form, "sbV"), Qt::LeftButton);
     QCOMPARE(label->text(), QStringLiteral("HDG 000°  v 3,5"));
     form->Flugzeuge[0]->SetValueInc(90);
     QCOMPARE(label->text(), QStringLiteral("HDG 090°  v 3,5"));
@@ -335,12 +339,12 @@ void TestActivePlaneView::statusFollowsActiveAircraft() {
     const auto second = AddPlaneAt(*form, TSinglePoint{100.0f, 100.0f}, false);
     second->SetValue(180.0f);
     QCOMPARE(label->text(), QStringLiteral("HDG 090°  v 3,5"));
-    form->seFlugzeug->setValue(2);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
     QCOMPARE(label->text(), QStringLiteral("HDG 180°  v 1,0"));
     // The aircraft left behind no longer writes there.
     form->Flugzeuge[0]->SetValue(10.0f);
     QCOMPARE(label->text(), QStringLiteral("HDG 180°  v 1,0"));
-    form->seFlugzeug->setValue(1);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(1);
     QCOMPARE(label->text(), QStringLiteral("HDG 010°  v 3,5"));
 }
 

@@ -1,3 +1,4 @@
+#include "shell/Animation.h"
 #include "shell/WertEingabeForm.h"
 #include "tests/support/mainformfixture.h"
 #include "tests/support/sceneactions.h"
@@ -17,8 +18,10 @@ namespace {
 using TAnimState = QList<bool>;
 
 TAnimState StateOf(const TfrmMainTalvex& form) {
-    return {form.btnAnimStart->isEnabled(), form.btnAnimStop->isEnabled(), form.btnAnimReset->isEnabled(),
-            form.tmrAnimation->isActive()};
+    return {Named<QPushButton>(form, "btnAnimStart")->isEnabled(),
+            Named<QPushButton>(form, "btnAnimStop")->isEnabled(),
+            Named<QPushButton>(form, "btnAnimReset")->isEnabled(),
+            Named<QTimer>(form, "tmrAnimation")->isActive()};
 }
 
 void Click(QPushButton* button) {
@@ -26,8 +29,10 @@ void Click(QPushButton* button) {
 }
 
 QToolButton* SpeedButton(TfrmMainTalvex& form, const QString& caption) {
-    for (QToolButton* b : form.sbSpeed)
+    for (const TSpeedStep& step : SpeedSteps) {
+        QToolButton* b = Named<QToolButton>(form, QLatin1String(step.Name));
         if (b->text() == caption) return b;
+    }
     return nullptr;
 }
 
@@ -82,7 +87,9 @@ void TestAnimation::stateTable() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
     for (const QString& caption : clicks) {
-        for (QPushButton* b : {form->btnAnimStart, form->btnAnimStop, form->btnAnimReset})
+        for (QPushButton* b :
+             {Named<QPushButton>(*form, "btnAnimStart"), Named<QPushButton>(*form, "btnAnimStop"),
+              Named<QPushButton>(*form, "btnAnimReset")})
             if (b->text() == caption) Click(b);
     }
     QCOMPARE(StateOf(*form), state);
@@ -91,15 +98,15 @@ void TestAnimation::stateTable() {
 void TestAnimation::timers() {
     TModalRecorder recorder;
     const auto form = NewMainForm();
-    QCOMPARE(form->tmrAnimation->interval(), 20);
-    QVERIFY(!form->tmrAnimation->isActive());
-    QVERIFY(!form->Timer1->isActive());
+    QCOMPARE(Named<QTimer>(*form, "tmrAnimation")->interval(), 20);
+    QVERIFY(!Named<QTimer>(*form, "tmrAnimation")->isActive());
+    QVERIFY(!Named<QTimer>(*form, "Timer1")->isActive());
     // The real timer moves the aircraft by itself.
     const auto plane = form->Flugzeuge[0];
     plane->SetPosition(TSinglePoint{200.0f, 200.0f});
-    form->btnAnimStartClick();
+    Named<QPushButton>(*form, "btnAnimStart")->click();
     QTRY_VERIFY(plane->GetPosition().Y < 199.0f);
-    form->btnAnimStopClick();
+    Named<QPushButton>(*form, "btnAnimStop")->click();
     QCOMPARE(plane->GetPosition().X, 200.0f);
 }
 
@@ -128,7 +135,7 @@ void TestAnimation::positionAfterSteps() {
     plane->SetSpeed(speed);
     plane->SetPosition(TSinglePoint{300.0f, 200.0f});
     for (int i = 0; i < steps; ++i)
-        form->tmrAnimationTimer();
+        form->Animation()->tmrAnimationTimer();
     const TSinglePoint p = plane->GetPosition();
     QVERIFY2(std::abs(p.X - (300.0 + moved.x())) < 1e-3, qPrintable(QString::number(p.X)));
     QVERIFY2(std::abs(p.Y - (200.0 + moved.y())) < 1e-3, qPrintable(QString::number(p.Y)));
@@ -142,22 +149,22 @@ void TestAnimation::resetReturnsToLastStart() {
     const auto plane = form->Flugzeuge[0];
     plane->SetKurs(90.0f);
     plane->SetPosition(TSinglePoint{100.0f, 100.0f});
-    Click(form->btnAnimStart);
+    Click(Named<QPushButton>(*form, "btnAnimStart"));
     for (int i = 0; i < 5; ++i)
-        form->tmrAnimationTimer();
-    Click(form->btnAnimStop);
+        form->Animation()->tmrAnimationTimer();
+    Click(Named<QPushButton>(*form, "btnAnimStop"));
     QCOMPARE(plane->GetPosition(), (TSinglePoint{105.0f, 100.0f}));
-    Click(form->btnAnimStart);
+    Click(Named<QPushButton>(*form, "btnAnimStart"));
     for (int i = 0; i < 3; ++i)
-        form->tmrAnimationTimer();
-    Click(form->btnAnimReset);
+        form->Animation()->tmrAnimationTimer();
+    Click(Named<QPushButton>(*form, "btnAnimReset"));
     QCOMPARE(plane->GetPosition(), (TSinglePoint{105.0f, 100.0f}));
     QVERIFY(!plane->GetAusgangsPositionGespeichert());
-    QVERIFY(!form->btnAnimReset->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnAnimReset")->isEnabled());
     // Reset stays disabled until the next start.
-    Click(form->btnAnimStart);
-    Click(form->btnAnimStop);
-    QVERIFY(form->btnAnimReset->isEnabled());
+    Click(Named<QPushButton>(*form, "btnAnimStart"));
+    Click(Named<QPushButton>(*form, "btnAnimStop"));
+    QVERIFY(Named<QPushButton>(*form, "btnAnimReset")->isEnabled());
 }
 
 void TestAnimation::speedSteps_data() {
@@ -181,12 +188,12 @@ void TestAnimation::speedSteps() {
     const auto form = NewMainForm(true);
     for (const QString& caption : buttons)
         PressAndRelease(*form, caption);
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(!form->btnMouseDown);
+    QVERIFY(!Named<QTimer>(*form, "Timer1")->isActive());
+    QVERIFY(!form->Animation()->MouseDownButton());
     const float v = form->Flugzeuge[0]->GetSpeed();
     QVERIFY2(std::abs(v - speed) <= tolerance, qPrintable(QString::number(v, 'g', 9)));
     // The steps work whether or not the aircraft flies, and do not move it.
-    QVERIFY(!form->tmrAnimation->isActive());
+    QVERIFY(!Named<QTimer>(*form, "tmrAnimation")->isActive());
 }
 
 void TestAnimation::doubleClickIsTwoSteps_data() {
@@ -220,8 +227,8 @@ void TestAnimation::doubleClickIsTwoSteps() {
     }
     const float v = form->Flugzeuge[0]->GetSpeed();
     QVERIFY2(std::abs(v - speed) <= 1e-6f, qPrintable(QString::number(v, 'g', 9)));
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(!form->btnMouseDown);
+    QVERIFY(!Named<QTimer>(*form, "Timer1")->isActive());
+    QVERIFY(!form->Animation()->MouseDownButton());
 }
 
 void TestAnimation::holdingRepeatsEveryTick() {
@@ -232,17 +239,17 @@ void TestAnimation::holdingRepeatsEveryTick() {
     QTest::mousePress(faster, Qt::LeftButton);
     // The press itself changes nothing; it arms the repeat.
     QCOMPARE(plane->GetSpeed(), 1.0f);
-    QVERIFY(form->Timer1->isActive());
-    QCOMPARE(form->Timer1->interval(), 250);
-    QCOMPARE(form->btnMouseDown, faster);
+    QVERIFY(Named<QTimer>(*form, "Timer1")->isActive());
+    QCOMPARE(Named<QTimer>(*form, "Timer1")->interval(), 250);
+    QCOMPARE(form->Animation()->MouseDownButton(), faster);
     for (int tick = 0; tick < 3; ++tick)
-        form->Timer1Timer();
+        form->Animation()->Timer1Timer();
     QCOMPARE(plane->GetSpeed(), 8.0f);
     QTest::mouseRelease(faster, Qt::LeftButton);
     QCOMPARE(plane->GetSpeed(), 16.0f);
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!Named<QTimer>(*form, "Timer1")->isActive());
     // A stray tick after the release does nothing.
-    form->Timer1Timer();
+    form->Animation()->Timer1Timer();
     QCOMPARE(plane->GetSpeed(), 16.0f);
 }
 
@@ -285,7 +292,7 @@ void TestAnimation::speedEntry() {
     const auto form = NewMainForm(true);
     const auto plane = form->Flugzeuge[0];
     plane->SetSpeed(speed);
-    QTest::mouseClick(form->sbV, Qt::LeftButton);
+    QTest::mouseClick(Named<QToolButton>(*form, "sbV"), Qt::LeftButton);
     QCOMPARE(recorder.DialogClasses.count(QStringLiteral("TfrmWertEing")), 1);
     QCOMPARE(title, QStringLiteral("Wert eingeben"));
     QCOMPARE(seen, shown);
@@ -301,8 +308,8 @@ void TestAnimation::switchingAircraftStopsAnimation() {
     const auto first = form->Flugzeuge[0];
     const auto second = form->Flugzeuge[1];
     second->SetSpeed(3.0f);
-    Click(form->btnAnimStart);
-    form->seFlugzeug->setValue(2);
+    Click(Named<QPushButton>(*form, "btnAnimStart"));
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
     QCOMPARE(form->FSelectedPlane, 1);
     // Stopped; the new aircraft has no start position, so no Reset.
     QCOMPARE(StateOf(*form), (TAnimState{true, false, false, false}));
@@ -312,11 +319,11 @@ void TestAnimation::switchingAircraftStopsAnimation() {
     QCOMPARE(first->GetSpeed(), 1.0f);
     // Steps move only the active aircraft.
     const TSinglePoint before = first->GetPosition();
-    form->tmrAnimationTimer();
+    form->Animation()->tmrAnimationTimer();
     QCOMPARE(first->GetPosition(), before);
     QCOMPARE(second->GetPosition(), (TSinglePoint{50.0f, 44.0f}));
     // Back to the first: its saved start position makes Reset available.
-    form->seFlugzeug->setValue(1);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(1);
     QCOMPARE(StateOf(*form), (TAnimState{true, false, true, false}));
     QVERIFY(first->GetSelected());
     QVERIFY(!second->GetSelected());

@@ -5,6 +5,7 @@
 #include "support/HelpWindow.h"
 #include "support/hh_funcs.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +134,7 @@ void TestContextHelp::openMenuGivesItsOwnTopic() {
 }
 
 void TestContextHelp::showHelpMenuItemOpensTheContents() {
-    form->mm2HilfeAnzeigen->trigger();
+    Named<QAction>(*form, "mm2HilfeAnzeigen")->trigger();
     QCOMPARE(ShownContext(), 3001);
     QPointer<THelpWindow> window = HHHelpWindow();
     // Every later request reuses the window.
@@ -146,12 +147,12 @@ void TestContextHelp::showHelpMenuItemOpensTheContents() {
 
 void TestContextHelp::closingTheMainWindowClosesTheHelpWindow() {
     TModalRecorder recorder;
-    form->mm2HilfeAnzeigen->trigger();
+    Named<QAction>(*form, "mm2HilfeAnzeigen")->trigger();
     QPointer<THelpWindow> window = HHHelpWindow();
     QVERIFY(window);
     QVERIFY(form->close());
     QVERIFY(!window);
-    QVERIFY(!form->mHHelp);
+    QVERIFY(!form->HelpSystem());
     QVERIFY(recorder.Messages.isEmpty());
     // The help event is free again once the service is gone.
     QVERIFY(!ApplicationHelpContext(3001));

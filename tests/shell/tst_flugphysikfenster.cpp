@@ -1,12 +1,16 @@
 #include "platform/ImageSurface.h"
+#include "shell/ActivePlaneView.h"
+#include "shell/Animation.h"
 #include "shell/FlightStatus.h"
 #include "shell/FlugphysikDialog.h"
 #include "shell/FlugphysikSteuerung.h"
 #include "shell/ValuePanel.h"
 #include "shell/WertEingabeForm.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 #include "world/Welt.h"
+#include <QPushButton>
 
 #include <QAction>
 #include <QCheckBox>
@@ -112,7 +116,7 @@ void TestFlugphysikFenster::menuDialogSwitchesOnAndOff() {
     auto* item = form->findChild<QAction*>(QStringLiteral("mm2Flugphysik"));
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("Flugphysik..."));
-    QLabel* status = form->FlightStatus->Label();
+    QLabel* status = form->ActivePlaneView()->FlightStatus()->Label();
     QVERIFY(status->text().startsWith(QStringLiteral("HDG ")));
     QVERIFY(status->text().contains(QStringLiteral("  v ")));
     QVERIFY(!form->Physik->MassstabLayer()->Visible());
@@ -159,21 +163,21 @@ void TestFlugphysikFenster::headingInFlightIsTurnedTo() {
     const auto plane = std::dynamic_pointer_cast<TFlugzeug>(form->ActivePlane());
     QVERIFY(plane);
     plane->SetValue(90);
-    form->btnAnimStartClick();
-    form->tmrAnimation->stop(); // the steps are taken by hand
+    Named<QPushButton>(*form, "btnAnimStart")->click();
+    Named<QTimer>(*form, "tmrAnimation")->stop(); // the steps are taken by hand
     // The heading panel's step becomes the selected heading.
-    form->pnlSetHeading->ValueSettingInterface()->SetValueInc(10);
+    Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->ValueSettingInterface()->SetValueInc(10);
     QCOMPARE(plane->GetKurs(), 90.0f);
     for (int i = 0; i < 5; ++i)
-        form->tmrAnimationTimer();
+        form->Animation()->tmrAnimationTimer();
     // 3 degrees a second, 0.2 s of flight time a step.
     QVERIFY(std::fabs(plane->GetKurs() - 93.0f) < 1e-3f);
     for (int i = 0; i < 20; ++i)
-        form->tmrAnimationTimer();
+        form->Animation()->tmrAnimationTimer();
     QCOMPARE(plane->GetKurs(), 100.0f);
     // Stopped, a heading is set at once.
-    form->btnAnimStopClick();
-    form->pnlSetHeading->ValueSettingInterface()->SetValueInc(10);
+    Named<QPushButton>(*form, "btnAnimStop")->click();
+    Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->ValueSettingInterface()->SetValueInc(10);
     QCOMPARE(plane->GetKurs(), 110.0f);
     form->close();
 }
@@ -192,14 +196,14 @@ void TestFlugphysikFenster::speedInKnots() {
         dialog.seVorKomma->findChild<QLineEdit*>()->setText(QStringLiteral("900"));
         return int(QDialog::Accepted);
     };
-    form->sbVClick();
+    Named<QToolButton>(*form, "sbV")->click();
     QCOMPARE(shownWhole, 120);
     // Beyond the limit: the nearest limit, 600 kt.
     QVERIFY(std::fabs(p.KnotenAusSpeed(plane->GetSpeed()) - 600.0) < 1e-3);
     // Halving and halving again stops at 20 kt.
     for (int i = 0; i < 6; ++i) {
-        form->sbMouseDown(form->sbSpeed[0]);
-        form->sbMouseUp(form->sbSpeed[0]);
+        QTest::mousePress(Named<QToolButton>(*form, "sbMinus10"), Qt::LeftButton);
+        QTest::mouseRelease(Named<QToolButton>(*form, "sbMinus10"), Qt::LeftButton);
     }
     QVERIFY(std::fabs(p.KnotenAusSpeed(plane->GetSpeed()) - 20.0) < 1e-3);
     form->close();

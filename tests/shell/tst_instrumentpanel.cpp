@@ -1,5 +1,7 @@
 // The type buttons, station selectors, value panels and aircraft selector,
 // driven through the real controls of a main window.
+#include "shell/InstrumentPanel.h"
+#include "shell/MapEditor.h"
 #include "shell/ValuePanel.h"
 #include "tests/support/mainformfixture.h"
 #include "tests/support/pixelprobe.h"
@@ -104,8 +106,8 @@ void TestInstrumentPanel::selectorsListTheStationsOfTheType() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
     if (stations) AddStations(*form);
-    if (!twoNeedles) form->mm2OptRMImitzweiZeigern->trigger();
-    QCOMPARE(form->mm2OptRMImitzweiZeigern->isChecked(), twoNeedles);
+    if (!twoNeedles) Named<QAction>(*form, "mm2OptRMImitzweiZeigern")->trigger();
+    QCOMPARE(Named<QAction>(*form, "mm2OptRMImitzweiZeigern")->isChecked(), twoNeedles);
     QVERIFY(!Shown(*form, "cbFreq1"));
     ClickButton(*form, button.constData());
     QVERIFY(Down(*form, button.constData()));
@@ -117,7 +119,7 @@ void TestInstrumentPanel::selectorsListTheStationsOfTheType() {
         QVERIFY(!Shown(*form, "cbLFreq2"));
     } else {
         QVERIFY(Shown(*form, "cbLFreq2"));
-        QCOMPARE(Entries(form->cbLFreq2), second);
+        QCOMPARE(Entries(Named<QComboBox>(*form, "cbLFreq2")), second);
     }
     // Back to the heading indicator: the left selector goes.
     if (button == "sbHSI1") {
@@ -155,7 +157,7 @@ void TestInstrumentPanel::valuePanelsFollowTheInstruments() {
     QCOMPARE(valuePanel->ValueSettingInterface(), std::dynamic_pointer_cast<IValueSetting>(instrument));
     // The heading panel stays with the aircraft.
     QVERIFY(Shown(*form, "pnlSetHeading"));
-    QCOMPARE(form->pnlSetHeading->ValueSettingInterface(),
+    QCOMPARE(Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->ValueSettingInterface(),
              std::dynamic_pointer_cast<IValueSetting>(form->Flugzeuge[0]));
     // The value panel drives the instrument it is bound to.
     if (shown) {
@@ -191,7 +193,7 @@ void TestInstrumentPanel::tuningRetuningAndTuningAgain() {
     QCOMPARE(std::dynamic_pointer_cast<TSubject>(vor1)->ObserverCount(), 0);
     QCOMPARE(std::dynamic_pointer_cast<TSubject>(vor2)->ObserverCount(), observers);
     // The map shows the radial of the station now tuned, at once.
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), IsInked) > 0);
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), IsInked) > 0);
 }
 
 void TestInstrumentPanel::twoInstrumentsOnOneStation() {
@@ -216,7 +218,7 @@ void TestInstrumentPanel::replacingVagByHsiGivesAnUntunedHsi() {
     AddStations(*form);
     ClickButton(*form, "sbVOR2");
     QVERIFY(Pick(*form, "cbFreq2", "VOR 2"));
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), IsInked) > 0);
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), IsInked) > 0);
     ClickButton(*form, "sbHSI2");
     QVERIFY(Down(*form, "sbHSI2"));
     QVERIFY(!Down(*form, "sbVOR2"));
@@ -224,7 +226,7 @@ void TestInstrumentPanel::replacingVagByHsiGivesAnUntunedHsi() {
     QVERIFY(Tuned(*form, 1)->GetStation().isEmpty());
     QCOMPARE(Chosen(*form, "cbFreq2"), QString());
     // The VAG's radial left the map with it.
-    QCOMPARE(CountIn(form->RadialLayer->Bitmap(), IsInked), 0);
+    QCOMPARE(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), IsInked), 0);
 }
 
 void TestInstrumentPanel::raisingThePressedRmiEmptiesTheSlot() {
@@ -242,8 +244,8 @@ void TestInstrumentPanel::raisingThePressedRmiEmptiesTheSlot() {
     QVERIFY(!Shown(*form, "pnlSetValues2"));
     QVERIFY(!Shown(*form, "cbFreq2"));
     QVERIFY(!Shown(*form, "cbLFreq2"));
-    QCOMPARE(form->cbFreq2->count(), 0);
-    QCOMPARE(form->cbLFreq2->count(), 0);
+    QCOMPARE(Named<QComboBox>(*form, "cbFreq2")->count(), 0);
+    QCOMPARE(Named<QComboBox>(*form, "cbLFreq2")->count(), 0);
     QCOMPARE(std::dynamic_pointer_cast<TSubject>(form->Stationen[0])->ObserverCount(), 0);
     // The left slot's pressed button stays down and changes nothing.
     const auto kk = form->Flugzeuge[0]->GetInstrument(0);
@@ -266,7 +268,7 @@ void TestInstrumentPanel::switchingAircraftKeepsTheirTuning() {
     QVERIFY(Pick(*form, "cbFreq3", "NDB 1"));
     const auto rbi = Tuned(*form, 2, 1);
 
-    form->seFlugzeug->setValue(1);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(1);
     QCOMPARE(form->FSelectedPlane, 0);
     QVERIFY(Down(*form, "sbVOR2"));
     QCOMPARE(Chosen(*form, "cbFreq2"), QStringLiteral("VOR 2"));
@@ -284,7 +286,7 @@ void TestInstrumentPanel::switchingAircraftKeepsTheirTuning() {
     QCOMPARE(vor->GetStationPosition(), (TSinglePoint{123, 45}));
 
     // Back on aircraft 2, its RBI follows again and shows the station's new place.
-    form->seFlugzeug->setValue(2);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(2);
     QCOMPARE(Chosen(*form, "cbFreq3"), QStringLiteral("NDB 1"));
     form->Stationen[1]->SetPosition(TSinglePoint{200, 100});
     QCOMPARE(rbi->GetStationPosition(), (TSinglePoint{200, 100}));
@@ -296,16 +298,16 @@ void TestInstrumentPanel::panelUpdatesFireNoHandler() {
     AddStations(*form);
     ClickButton(*form, "sbVOR2");
     QVERIFY(Pick(*form, "cbFreq2", "VOR 1"));
-    QSignalSpy clicks(form->sbVOR[2], &QAbstractButton::clicked);
-    QSignalSpy picks(form->cbFreq2, &QComboBox::activated);
+    QSignalSpy clicks(Named<QToolButton>(*form, "sbVOR2"), &QAbstractButton::clicked);
+    QSignalSpy picks(Named<QComboBox>(*form, "cbFreq2"), &QComboBox::activated);
     const auto vor = form->Flugzeuge[0]->GetInstrument(1);
-    form->UpdateInstrumentPanel(0);
+    form->InstrumentPanel()->UpdateInstrumentPanel(0);
     ClickButton(*form, "btnVORadd"); // refills every selector
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(picks.count(), 0);
     QCOMPARE(form->Flugzeuge[0]->GetInstrument(1), vor);
     QCOMPARE(Chosen(*form, "cbFreq2"), QStringLiteral("VOR 1"));
-    QCOMPARE(Entries(form->cbFreq2), QStringList({"VOR 1", "VOR 2", "VOR 3"}));
+    QCOMPARE(Entries(Named<QComboBox>(*form, "cbFreq2")), QStringList({"VOR 1", "VOR 2", "VOR 3"}));
 }
 
 void TestInstrumentPanel::aircraftSelectorNeverChoosesAMissingAircraft_data() {
@@ -325,13 +327,14 @@ void TestInstrumentPanel::aircraftSelectorNeverChoosesAMissingAircraft() {
     const auto form = NewMainForm(true);
     ClickButton(*form, "btnAddFlugzeug");
     QCOMPARE(form->FSelectedPlane, 1);
-    QLineEdit* edit = form->seFlugzeug->findChild<QLineEdit*>();
+    QLineEdit* edit = Named<QSpinBox>(*form, "seFlugzeug")->findChild<QLineEdit*>();
     edit->selectAll();
     QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
-    form->seFlugzeugChange();
+    form->InstrumentPanel()->seFlugzeugChange();
     QCOMPARE(form->FSelectedPlane, selected);
-    QVERIFY(form->seFlugzeug->value() >= 1 && form->seFlugzeug->value() <= 2);
+    QVERIFY(Named<QSpinBox>(*form, "seFlugzeug")->value() >= 1 &&
+            Named<QSpinBox>(*form, "seFlugzeug")->value() <= 2);
     QVERIFY(form->ActivePlane());
 }
 
@@ -340,7 +343,7 @@ void TestInstrumentPanel::vagTakesTheRimMarkOption() {
     const auto form = NewMainForm(true);
     ClickButton(*form, "sbVOR2");
     QVERIFY(!std::dynamic_pointer_cast<IVOR>(form->Flugzeuge[0]->GetInstrument(1))->GetDirToStation());
-    form->mm2OptRtSm->trigger();
+    Named<QAction>(*form, "mm2OptRtSm")->trigger();
     QVERIFY(std::dynamic_pointer_cast<IVOR>(form->Flugzeuge[0]->GetInstrument(1))->GetDirToStation());
     ClickButton(*form, "sbVOR3");
     QVERIFY(std::dynamic_pointer_cast<IVOR>(form->Flugzeuge[0]->GetInstrument(2))->GetDirToStation());
@@ -361,8 +364,8 @@ void TestInstrumentPanel::rmiOptionReplacesTheActiveAircraftsRmis() {
     const auto vag = form->Flugzeuge[1]->GetInstrument(2);
     const auto other = form->Flugzeuge[0]->GetInstrument(2);
 
-    form->mm2OptRMImitzweiZeigern->trigger();
-    QVERIFY(!form->mm2OptRMImitzweiZeigern->isChecked());
+    Named<QAction>(*form, "mm2OptRMImitzweiZeigern")->trigger();
+    QVERIFY(!Named<QAction>(*form, "mm2OptRMImitzweiZeigern")->isChecked());
     const auto rmi = form->Flugzeuge[1]->GetInstrument(1);
     QCOMPARE(rmi->GetTyp(), icRMI);
     QVERIFY(std::dynamic_pointer_cast<IInstrumentMitStation>(rmi)->GetStation().isEmpty());
@@ -374,11 +377,11 @@ void TestInstrumentPanel::rmiOptionReplacesTheActiveAircraftsRmis() {
     QCOMPARE(form->Flugzeuge[0]->GetInstrument(2), other);
     QCOMPARE(other->GetTyp(), icRMI2);
     // Its bearing lines went with the replaced RMI.
-    QCOMPARE(CountIn(form->RadialLayer->Bitmap(), IsInked), 0);
+    QCOMPARE(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), IsInked), 0);
     // A new RMI follows the option; on again, the one-needle RMI becomes a two-needle one.
     ClickButton(*form, "sbRMI3");
     QCOMPARE(form->Flugzeuge[1]->GetInstrument(2)->GetTyp(), icRMI);
-    form->mm2OptRMImitzweiZeigern->trigger();
+    Named<QAction>(*form, "mm2OptRMImitzweiZeigern")->trigger();
     QCOMPARE(form->Flugzeuge[1]->GetInstrument(1)->GetTyp(), icRMI2);
     QCOMPARE(form->Flugzeuge[1]->GetInstrument(2)->GetTyp(), icRMI2);
     QVERIFY(Shown(*form, "cbLFreq3"));

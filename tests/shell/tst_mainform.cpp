@@ -2,6 +2,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "shell/InfoForm.h"
+#include "shell/MapEditor.h"
 #include "shell/ValuePanel.h"
 #include "tests/support/mainformfixture.h"
 #include "tests/support/sceneactions.h"
@@ -225,35 +226,42 @@ void TestMainForm::startState() {
     QVERIFY(!plane->GetInstrument(1));
     QVERIFY(!plane->GetInstrument(2));
 
-    QCOMPARE(form->seFlugzeug->value(), 1);
-    QCOMPARE(form->seFlugzeug->maximum(), 1);
-    QVERIFY(form->seFlugzeug->isReadOnly());
-    QVERIFY(form->sbKK->isChecked());
-    QVERIFY(!form->sbHSI1->isChecked());
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->value(), 1);
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->maximum(), 1);
+    QVERIFY(Named<QSpinBox>(*form, "seFlugzeug")->isReadOnly());
+    QVERIFY(Named<QToolButton>(*form, "sbKK")->isChecked());
+    QVERIFY(!Named<QToolButton>(*form, "sbHSI1")->isChecked());
     for (int slot : {2, 3}) {
-        for (QToolButton* b :
-             {form->sbVOR[slot], form->sbHSI[slot], form->sbRBI[slot], form->sbMDI[slot], form->sbRMI[slot]})
+        for (QToolButton* b : {Named<QToolButton>(*form, QStringLiteral("sbVOR%1").arg(slot)),
+                               Named<QToolButton>(*form, QStringLiteral("sbHSI%1").arg(slot)),
+                               Named<QToolButton>(*form, QStringLiteral("sbRBI%1").arg(slot)),
+                               Named<QToolButton>(*form, QStringLiteral("sbMDI%1").arg(slot)),
+                               Named<QToolButton>(*form, QStringLiteral("sbRMI%1").arg(slot))})
             QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
     }
-    QVERIFY(form->pnlSetHeading->isVisible());
-    QCOMPARE(form->pnlSetHeading->ValueSettingInterface(), std::dynamic_pointer_cast<IValueSetting>(plane));
-    for (QWidget* hidden : std::initializer_list<QWidget*>{form->pnlSetValues1, form->pnlSetValues2,
-                                                           form->pnlSetValues3, form->cbFreq1, form->cbFreq2,
-                                                           form->cbFreq3, form->cbLFreq2, form->cbLFreq3})
+    QVERIFY(Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->isVisible());
+    QCOMPARE(Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->ValueSettingInterface(),
+             std::dynamic_pointer_cast<IValueSetting>(plane));
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             Named<TsuiSetValuePanel>(*form, "pnlSetValues1"),
+             Named<TsuiSetValuePanel>(*form, "pnlSetValues2"),
+             Named<TsuiSetValuePanel>(*form, "pnlSetValues3"), Named<QComboBox>(*form, "cbFreq1"),
+             Named<QComboBox>(*form, "cbFreq2"), Named<QComboBox>(*form, "cbFreq3"),
+             Named<QComboBox>(*form, "cbLFreq2"), Named<QComboBox>(*form, "cbLFreq3")})
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
-    QVERIFY(form->btnAnimStart->isEnabled());
-    QVERIFY(!form->btnAnimStop->isEnabled());
-    QVERIFY(!form->btnAnimReset->isEnabled());
-    QVERIFY(!form->btnRdmPosVOR->isEnabled());
-    QVERIFY(!form->btnRdmPosNDB->isEnabled());
-    QVERIFY(form->btnRdmPos->isEnabled());
+    QVERIFY(Named<QPushButton>(*form, "btnAnimStart")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnAnimStop")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnAnimReset")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosNDB")->isEnabled());
+    QVERIFY(Named<QPushButton>(*form, "btnRdmPos")->isEnabled());
 
     // The radial layer covers the map above everything and lets clicks through.
-    QVERIFY(form->RadialLayer);
-    QCOMPARE(form->ImgNav->Layers().back(), form->RadialLayer.get());
-    QCOMPARE(form->RadialLayer->Tag(), 0);
-    QVERIFY(!form->RadialLayer->MouseEvents());
-    QCOMPARE(form->RadialLayer->Location(),
+    QVERIFY(form->MapEditor()->RadialLayer());
+    QCOMPARE(form->ImgNav->Layers().back(), form->MapEditor()->RadialLayer());
+    QCOMPARE(form->MapEditor()->RadialLayer()->Tag(), 0);
+    QVERIFY(!form->MapEditor()->RadialLayer()->MouseEvents());
+    QCOMPARE(form->MapEditor()->RadialLayer()->Location(),
              QRectF(0, 0, form->ImgNav->Bitmap().Width(), form->ImgNav->Bitmap().Height()));
     QVERIFY(form->TerminationRequested() == false);
     // The aircraft symbol is red on the white map.
@@ -413,7 +421,7 @@ void TestMainForm::hintRouting() {
     QWidget* w = Find(form.get(), control);
     QVERIFY2(w, qPrintable(control));
     // Another control first, so that a stale text cannot pass for the right one.
-    Hover(form->sbMDI[3]);
+    Hover(Named<QToolButton>(*form, "sbMDI3"));
     QCOMPARE(form->StatusBar1->currentMessage(),
              QStringLiteral("rechtes Instrument als Moving Dial Indicator definieren"));
     Hover(w);
@@ -426,10 +434,10 @@ void TestMainForm::hintOfParentAfterLeavingChild() {
     const auto form = NewMainForm(true);
     // The map's hint comes back when the mouse returns to it from a control
     // without a hint of its own, and an empty hint clears the status line.
-    Hover(form->sbRMI[2]);
+    Hover(Named<QToolButton>(*form, "sbRMI2"));
     QCOMPARE(form->StatusBar1->currentMessage(),
              QStringLiteral("mittleres Instrument als Radio Magnetic Indicator definieren"));
-    Leave(form->sbRMI[2]);
+    Leave(Named<QToolButton>(*form, "sbRMI2"));
     QCOMPARE(form->StatusBar1->currentMessage(), QString());
     auto* child = new QWidget(form->ImgNav);
     Hover(child);
@@ -496,7 +504,7 @@ void TestMainForm::informationWindow() {
         return int(QDialog::Accepted);
     };
     const auto form = NewMainForm(true);
-    form->mm2Info->trigger();
+    Named<QAction>(*form, "mm2Info")->trigger();
     QCOMPARE(buttons, (QStringList{"starten", "zurück"}));
     QVERIFY(texts[0].contains(QStringLiteral("Peilomat")));
     QVERIFY(texts[0].contains(QStringLiteral("2.1.4.0")));
@@ -504,12 +512,12 @@ void TestMainForm::informationWindow() {
     QCOMPARE(texts[1], QStringLiteral("Info"));
 
     // With the option off the window does not greet at start-up.
-    form->mm2OptInfo->trigger();
-    QVERIFY(!form->mm2OptInfo->isChecked());
+    Named<QAction>(*form, "mm2OptInfo")->trigger();
+    QVERIFY(!Named<QAction>(*form, "mm2OptInfo")->isChecked());
     form->close();
     buttons.clear();
     TTestMainForm second;
-    QVERIFY(!second.mm2OptInfo->isChecked());
+    QVERIFY(!Named<QAction>(second, "mm2OptInfo")->isChecked());
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     second.FormActivate();
@@ -528,12 +536,12 @@ void TestMainForm::closingWritesBothSectionsInOrder() {
     TModalRecorder recorder;
     auto form = NewMainForm(true);
     const QString ini = form->IniFileName();
-    form->mm2OptShowRB->trigger();
-    form->mm2OptRtSm->trigger();
+    Named<QAction>(*form, "mm2OptShowRB")->trigger();
+    Named<QAction>(*form, "mm2OptRtSm")->trigger();
     if (how == QLatin1String("btnProgEnde"))
-        QTest::mouseClick(form->btnProgEnde, Qt::LeftButton);
+        QTest::mouseClick(Named<QPushButton>(*form, "btnProgEnde"), Qt::LeftButton);
     else if (how == QLatin1String("beenden1"))
-        form->beenden1->trigger();
+        Named<QAction>(*form, "beenden1")->trigger();
     else
         form->close();
     QVERIFY(!form->isVisible());
@@ -575,9 +583,11 @@ void TestMainForm::readOptions() {
     QFile::remove(SettingsFileName());
     if (!content.isEmpty()) WriteFile(SettingsFileName(), content);
     TTestMainForm form;
-    const QList<bool> read{form.mm2OptShowRadials->isChecked(), form.mm2OptShowRB->isChecked(),
-                           form.mm2OptRMImitzweiZeigern->isChecked(), form.mm2OptRtSm->isChecked(),
-                           form.mm2OptInfo->isChecked()};
+    const QList<bool> read{Named<QAction>(form, "mm2OptShowRadials")->isChecked(),
+                           Named<QAction>(form, "mm2OptShowRB")->isChecked(),
+                           Named<QAction>(form, "mm2OptRMImitzweiZeigern")->isChecked(),
+                           Named<QAction>(form, "mm2OptRtSm")->isChecked(),
+                           Named<QAction>(form, "mm2OptInfo")->isChecked()};
     QCOMPARE(read, checks);
     // What was read is what is written back.
     QVERIFY(form.WriteOptions());
@@ -608,8 +618,8 @@ void TestMainForm::unreadableSettingsFileStartsNormally() {
         TTestMainForm form;
         QVERIFY(!form.TerminationRequested());
         QCOMPARE(form.Flugzeuge.size(), std::size_t(1));
-        QVERIFY(form.mm2OptShowRB->isChecked());
-        QVERIFY(form.mm2OptInfo->isChecked());
+        QVERIFY(Named<QAction>(form, "mm2OptShowRB")->isChecked());
+        QVERIFY(Named<QAction>(form, "mm2OptInfo")->isChecked());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.FormActivate();
@@ -704,20 +714,20 @@ void TestMainForm::aircraftSelectorNeverSelectsMissingAircraft() {
     const auto form = NewMainForm(true);
     for (int i = 1; i < planes; ++i)
         AddPlaneAt(*form, TSinglePoint{10.0f * i, 20.0f}, false);
-    QLineEdit* edit = form->seFlugzeug->findChild<QLineEdit*>();
+    QLineEdit* edit = Named<QSpinBox>(*form, "seFlugzeug")->findChild<QLineEdit*>();
     QVERIFY(edit);
     edit->selectAll();
     QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Tab);
-    form->seFlugzeug->clearFocus();
+    Named<QSpinBox>(*form, "seFlugzeug")->clearFocus();
     if (selected >= 0) QCOMPARE(form->FSelectedPlane, selected);
-    QCOMPARE(form->FSelectedPlane, form->seFlugzeug->value() - 1);
+    QCOMPARE(form->FSelectedPlane, Named<QSpinBox>(*form, "seFlugzeug")->value() - 1);
     selected = form->FSelectedPlane;
     QVERIFY(form->FSelectedPlane >= 0 && form->FSelectedPlane < planes);
     for (int i = 0; i < planes; ++i)
         QCOMPARE(form->Flugzeuge[std::size_t(i)]->GetSelected(), i == selected);
     // Whatever code asks for, the selector stays within the aircraft.
-    form->seFlugzeug->setValue(planes + 5);
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(planes + 5);
     QVERIFY(form->FSelectedPlane < planes);
     QVERIFY(form->ActivePlane());
 }
@@ -731,9 +741,10 @@ void TestMainForm::mapResizeKeepsBitmapsInStep() {
     QTRY_COMPARE(form->ImgNav->Bitmap().Width(), form->width());
     QWidget* map = form->findChild<QWidget*>(QStringLiteral("pnlMap"));
     QCOMPARE(form->ImgNav->Bitmap().Height(), map->height());
-    QCOMPARE(form->RadialLayer->Bitmap().Width(), form->ImgNav->Bitmap().Width());
-    QCOMPARE(form->RadialLayer->Bitmap().Height(), form->ImgNav->Bitmap().Height());
-    QCOMPARE(form->RadialLayer->Location(), QRectF(0, 0, form->ImgNav->Bitmap().Width(), map->height()));
+    QCOMPARE(form->MapEditor()->RadialLayer()->Bitmap().Width(), form->ImgNav->Bitmap().Width());
+    QCOMPARE(form->MapEditor()->RadialLayer()->Bitmap().Height(), form->ImgNav->Bitmap().Height());
+    QCOMPARE(form->MapEditor()->RadialLayer()->Location(),
+             QRectF(0, 0, form->ImgNav->Bitmap().Width(), map->height()));
     QCOMPARE(form->ImgNav->Bitmap().Pixel(5, 5), 0xFFFFFFFFu);
     // Objects keep their map coordinates.
     form->resize(935, 437);

@@ -1,12 +1,14 @@
 // Adding, placing, dragging and hiding on the map, through the real controls
 // of a main window.
 #include "platform/ImageSurface.h"
+#include "shell/MapEditor.h"
 #include "shell/ZufPosForm.h"
 #include "tests/support/mainformfixture.h"
 #include "tests/support/pixelprobe.h"
 #include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
+#include <QAction>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -59,14 +61,14 @@ private slots:
 void TestMapEditor::stationsAreNumberedPerType() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
-    QVERIFY(!form->btnRdmPosVOR->isEnabled());
-    QVERIFY(!form->btnRdmPosNDB->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosNDB")->isEnabled());
     ClickButton(*form, "btnNDBAdd");
-    QVERIFY(form->btnRdmPosNDB->isEnabled());
-    QVERIFY(!form->btnRdmPosVOR->isEnabled());
+    QVERIFY(Named<QPushButton>(*form, "btnRdmPosNDB")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
     for (const char* button : {"btnVORadd", "btnVORadd", "btnNDBAdd", "btnVORadd"})
         ClickButton(*form, button);
-    QVERIFY(form->btnRdmPosVOR->isEnabled());
+    QVERIFY(Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
     QStringList names;
     for (std::size_t i = 0; i < form->Stationen.size(); ++i) {
         names << form->Stationen[i]->GetName();
@@ -84,8 +86,8 @@ void TestMapEditor::stationsAreNumberedPerType() {
     QVERIFY(at(3) > at(4));
     QVERIFY(form->ImgNav->LayerIndex(std::dynamic_pointer_cast<TFlugzeug>(form->Flugzeuge[0])->Layer()) >
             at(0));
-    QCOMPARE(layers.back(), form->RadialLayer.get());
-    QVERIFY(!form->RadialLayer->MouseEvents());
+    QCOMPARE(layers.back(), form->MapEditor()->RadialLayer());
+    QVERIFY(!form->MapEditor()->RadialLayer()->MouseEvents());
 }
 
 void TestMapEditor::ndbKeepsFromTheEdges() {
@@ -106,7 +108,7 @@ void TestMapEditor::ndbOnATinyMapStandsAtZero() {
     const auto form = NewMainForm(true);
     form->pnlMap->resize(40, 300);
     QCOMPARE(form->ImgNav->Bitmap().Width(), 40);
-    QCOMPARE(form->RadialLayer->Bitmap().Width(), 40);
+    QCOMPARE(form->MapEditor()->RadialLayer()->Bitmap().Width(), 40);
     ClickButton(*form, "btnNDBAdd");
     QCOMPARE(form->Stationen[0]->GetPosition().X, 0.0f);
     QVERIFY(form->Stationen[0]->GetPosition().Y <= 300 - 51);
@@ -116,14 +118,14 @@ void TestMapEditor::addingAnAircraftMakesItActive() {
     TModalRecorder recorder;
     const auto form = NewMainForm(true);
     ClickButton(*form, "btnAnimStart");
-    QVERIFY(form->tmrAnimation->isActive());
+    QVERIFY(Named<QTimer>(*form, "tmrAnimation")->isActive());
     ClickButton(*form, "btnAddFlugzeug");
     QCOMPARE(form->Flugzeuge.size(), std::size_t(2));
     QCOMPARE(form->FSelectedPlane, 1);
-    QCOMPARE(form->seFlugzeug->maximum(), 2);
-    QCOMPARE(form->seFlugzeug->value(), 2);
-    QVERIFY(!form->seFlugzeug->isReadOnly());
-    QVERIFY(!form->tmrAnimation->isActive());
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->maximum(), 2);
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->value(), 2);
+    QVERIFY(!Named<QSpinBox>(*form, "seFlugzeug")->isReadOnly());
+    QVERIFY(!Named<QTimer>(*form, "tmrAnimation")->isActive());
     QVERIFY(form->Flugzeuge[1]->GetSelected());
     QVERIFY(!form->Flugzeuge[0]->GetSelected());
     QCOMPARE(form->Flugzeuge[1]->GetInstrument(0)->GetTyp(), icKursKreisel);
@@ -135,14 +137,14 @@ void TestMapEditor::aircraftLimitIsTheSelectorsTwoDigits() {
     TModalRecorder recorder;
     const auto form = NewMainForm(false);
     for (int i = 0; i < 97; ++i)
-        form->btnAddFlugzeugClick();
+        form->MapEditor()->btnAddFlugzeugClick();
     QCOMPARE(form->Flugzeuge.size(), std::size_t(98));
-    QVERIFY(form->btnAddFlugzeug->isEnabled());
-    form->btnAddFlugzeugClick();
-    QCOMPARE(form->seFlugzeug->value(), 99);
+    QVERIFY(Named<QPushButton>(*form, "btnAddFlugzeug")->isEnabled());
+    form->MapEditor()->btnAddFlugzeugClick();
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->value(), 99);
     QCOMPARE(form->FSelectedPlane, 98);
-    QVERIFY(!form->btnAddFlugzeug->isEnabled());
-    form->btnAddFlugzeugClick();
+    QVERIFY(!Named<QPushButton>(*form, "btnAddFlugzeug")->isEnabled());
+    form->MapEditor()->btnAddFlugzeugClick();
     QCOMPARE(form->Flugzeuge.size(), std::size_t(99));
 }
 
@@ -196,12 +198,12 @@ void TestMapEditor::dragging() {
 
     const QPoint at(int(grab.X), int(grab.Y));
     Press(form->ImgNav, at);
-    QCOMPARE(form->layerMouseDown, moved != QLatin1String("nothing"));
-    if (form->layerMouseDown) QCOMPARE(form->ImgNav->cursor().shape(), Qt::DragMoveCursor);
+    QCOMPARE(form->MapEditor()->LayerMouseDown(), moved != QLatin1String("nothing"));
+    if (form->MapEditor()->LayerMouseDown()) QCOMPARE(form->ImgNav->cursor().shape(), Qt::DragMoveCursor);
     MoveHeld(form->ImgNav, QPoint(260, 180));
     MoveHeld(form->ImgNav, to);
     Release(form->ImgNav, to);
-    QVERIFY(!form->layerMouseDown);
+    QVERIFY(!form->MapEditor()->LayerMouseDown());
     QCOMPARE(form->FSelectedPlane, active);
 
     std::size_t k = 0;
@@ -308,26 +310,26 @@ void TestMapEditor::hidingTheAircraft() {
     form->Flugzeuge[0]->SetPosition(TSinglePoint{300, 100});
     ClickButton(*form, "sbRBI2");
     QVERIFY(Pick(*form, "cbFreq2", "NDB 1"));
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), StrongBlue) > 100);
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug unsichtbar"));
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue) > 100);
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug unsichtbar"));
     ClickButton(*form, "btnVisible");
     QVERIFY(!form->Flugzeuge[0]->GetVisible());
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug sichtbar"));
-    QCOMPARE(CountIn(form->RadialLayer->Bitmap(), StrongBlue), 0);
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug sichtbar"));
+    QCOMPARE(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue), 0);
     // Hidden, it still drags and drives its instruments.
     Press(form->ImgNav, QPoint(300, 100));
     MoveHeld(form->ImgNav, QPoint(300, 200));
     Release(form->ImgNav, QPoint(300, 200));
     QCOMPARE(form->Flugzeuge[0]->GetPosition(), (TSinglePoint{300, 200}));
     ClickButton(*form, "btnVisible");
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug unsichtbar"));
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), StrongBlue) > 100);
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug unsichtbar"));
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue) > 100);
     // The caption follows the aircraft that becomes active.
     ClickButton(*form, "btnVisible");
     ClickButton(*form, "btnAddFlugzeug");
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug unsichtbar"));
-    form->seFlugzeug->setValue(1);
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug sichtbar"));
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug unsichtbar"));
+    Named<QSpinBox>(*form, "seFlugzeug")->setValue(1);
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug sichtbar"));
 }
 
 void TestMapEditor::resizeKeepsCoordinates() {
@@ -338,12 +340,12 @@ void TestMapEditor::resizeKeepsCoordinates() {
     form->Flugzeuge[0]->SetPosition(TSinglePoint{650, 350});
     form->pnlMap->resize(300, 200);
     QCOMPARE(form->ImgNav->Bitmap().Width(), 300);
-    QCOMPARE(form->RadialLayer->Bitmap().Height(), 200);
-    QCOMPARE(form->RadialLayer->Location(), QRectF(0, 0, 300, 200));
+    QCOMPARE(form->MapEditor()->RadialLayer()->Bitmap().Height(), 200);
+    QCOMPARE(form->MapEditor()->RadialLayer()->Location(), QRectF(0, 0, 300, 200));
     form->pnlMap->resize(900, 400);
     QCOMPARE(form->Stationen[0]->GetPosition(), (TSinglePoint{700, 300}));
     QCOMPARE(form->Flugzeuge[0]->GetPosition(), (TSinglePoint{650, 350}));
-    QCOMPARE(form->RadialLayer->Bitmap().Width(), 900);
+    QCOMPARE(form->MapEditor()->RadialLayer()->Bitmap().Width(), 900);
 }
 
 void TestMapEditor::optionsSwitchTheLines() {
@@ -360,19 +362,19 @@ void TestMapEditor::optionsSwitchTheLines() {
     QVERIFY(Pick(*form, "cbFreq3", "VOR 1"));
     const auto green = [&] {
         // The solid radial north of the station (FROM, course 360).
-        const TColor32 p = form->RadialLayer->Bitmap().Pixel(500, 100);
+        const TColor32 p = form->MapEditor()->RadialLayer()->Bitmap().Pixel(500, 100);
         return (p >> 24) > 0x60 && (p & 0xFF00) != 0;
     };
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), StrongBlue) > 100);
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue) > 100);
     QVERIFY(green());
-    form->mm2OptShowRB->trigger();
-    QCOMPARE(CountIn(form->RadialLayer->Bitmap(), StrongBlue), 0);
+    Named<QAction>(*form, "mm2OptShowRB")->trigger();
+    QCOMPARE(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue), 0);
     QVERIFY(green());
-    form->mm2OptShowRadials->trigger();
+    Named<QAction>(*form, "mm2OptShowRadials")->trigger();
     QVERIFY(!green());
-    form->mm2OptShowRB->trigger();
-    form->mm2OptShowRadials->trigger();
-    QVERIFY(CountIn(form->RadialLayer->Bitmap(), StrongBlue) > 100);
+    Named<QAction>(*form, "mm2OptShowRB")->trigger();
+    Named<QAction>(*form, "mm2OptShowRadials")->trigger();
+    QVERIFY(CountIn(form->MapEditor()->RadialLayer()->Bitmap(), StrongBlue) > 100);
     QVERIFY(green());
 }
 

@@ -1,5 +1,9 @@
 #include "platform/ImageSurface.h"
+#include "shell/Animation.h"
+#include "shell/InstrumentPanel.h"
+#include "shell/MapEditor.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "tests/support/testsupport.h"
 #include "world/I_Flugzeug.h"
 #include "world/I_Stations.h"
@@ -71,12 +75,12 @@ void TestScreenUpdate::aircraftShowsOnTheShownMap() {
     const auto plane = f.ActivePlane();
     QVERIFY(plane);
     if (action == QLatin1String("random")) {
-        f.btnRdmPos->click();
+        Named<QPushButton>(f, "btnRdmPos")->click();
     } else if (action == QLatin1String("fly")) {
         plane->SetPosition(TSinglePoint{100.0f, 200.0f});
         plane->SetValue(90.0f);
         for (int i = 0; i < 40; ++i) {
-            f.tmrAnimationTimer();
+            f.Animation()->tmrAnimationTimer();
             PaintPending(f);
         }
     } else if (action == QLatin1String("hide")) {
@@ -111,7 +115,7 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
     for (int i = 0; i < 6; ++i)
         f.Welt().AddStation(i % 2 ? QStringLiteral("NDB") : QStringLiteral("VOR"), somewhere());
     f.Welt().AddFlugzeug(somewhere());
-    f.seFlugzeug->setRange(1, 2);
+    Named<QSpinBox>(f, "seFlugzeug")->setRange(1, 2);
     auto tune = [&](const std::shared_ptr<IPlaneSubject>& plane) {
         const int types[] = {0, 1, 2, 3, 4, 5, 6};
         const int slot = uniform(0, 2);
@@ -133,7 +137,7 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
         case 2:
         case 3:
             for (int n = uniform(1, 5); n > 0; --n)
-                f.tmrAnimationTimer();
+                f.Animation()->tmrAnimationTimer();
             break;
         case 4: // a station dragged to a new place
             f.Stationen[static_cast<std::size_t>(uniform(0, 5))]->SetPosition(somewhere());
@@ -148,17 +152,19 @@ void TestScreenUpdate::stepsDragsAndTogglesShowTheFullComposition() {
             tune(plane);
             break;
         case 7: {
-            QAction* option = uniform(0, 1) ? f.mm2OptShowRadials : f.mm2OptShowRB;
+            QAction* option =
+                uniform(0, 1) ? Named<QAction>(f, "mm2OptShowRadials") : Named<QAction>(f, "mm2OptShowRB");
             option->trigger();
             break;
         }
         case 8:
             plane->SetVisible(!plane->GetVisible());
-            f.DrawRadials();
+            f.MapEditor()->DrawRadials();
             break;
         default:
-            f.seFlugzeug->setValue(f.seFlugzeug->value() == 1 ? 2 : 1);
-            f.seFlugzeugChange();
+            Named<QSpinBox>(f, "seFlugzeug")
+                ->setValue(Named<QSpinBox>(f, "seFlugzeug")->value() == 1 ? 2 : 1);
+            f.InstrumentPanel()->seFlugzeugChange();
             break;
         }
         PaintPending(f);

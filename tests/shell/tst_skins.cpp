@@ -1,6 +1,7 @@
 #include "shell/Skins.h"
 #include "shell/ValuePanel.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -126,7 +127,7 @@ void TestSkins::viewMenuSwitchesLooks() {
     QCOMPARE(qApp->styleSheet(), ShippedSheet());
     QVERIFY(form->isVisible());
     // The value panels hand the same skin to their dialogs.
-    QCOMPARE(form->pnlSetHeading->FileTheme(), form->Theme.ThemeFile);
+    QCOMPARE(Named<TsuiSetValuePanel>(*form, "pnlSetHeading")->FileTheme(), form->Theme.ThemeFile);
     QDir::setCurrent(oldCwd);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/ImageSurface.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "shell/ActivePlaneView.h"
+#include "shell/Animation.h"
+#include "shell/MapEditor.h"
 #include "shell/ModalRunner.h"
 #include "shell/PlainMessage.h"
 #include "shell/SzenenDatei.h"
@@ -34,7 +37,7 @@ namespace {
 class TAnswers {
 public:
     TAnswers() {
-        m_previous = SetModalRunner([this](QDialog& dialog) -> int {
+        FPrevious = SetModalRunner([this](QDialog& dialog) -> int {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
                 Texts << box->text();
                 if (Buttons.empty()) return int(QMessageBox::Ok);
@@ -57,7 +60,7 @@ public:
         SetPlainMessageHandler([this](const QString& text) { Texts << text; });
     }
     ~TAnswers() {
-        SetModalRunner(m_previous);
+        SetModalRunner(FPrevious);
         SetPlainMessageHandler(nullptr);
     }
     TAnswers(const TAnswers&) = delete;
@@ -76,7 +79,7 @@ public:
     QStringList FileDialogs;
 
 private:
-    TModalRunner m_previous;
+    TModalRunner FPrevious;
 };
 
 void Tune(const std::shared_ptr<IPlaneSubject>& plane, int slot, const std::shared_ptr<IStationSubject>& one,
@@ -129,13 +132,13 @@ void BuildLesson(TfrmMainTalvex& form) {
     Tune(three, 1, ndb2);
 
     // Back to the first one; it flies a little with its track shown.
-    form.seFlugzeug->setValue(1);
-    form.mm2OptFlugweg->trigger();
+    Named<QSpinBox>(form, "seFlugzeug")->setValue(1);
+    Named<QAction>(form, "mm2OptFlugweg")->trigger();
     for (int i = 0; i < 40; ++i)
-        form.tmrAnimationTimer();
+        form.Animation()->tmrAnimationTimer();
     one->SetValue(170);
     for (int i = 0; i < 30; ++i)
-        form.tmrAnimationTimer();
+        form.Animation()->tmrAnimationTimer();
     // Only the active aircraft's instruments follow their stations, as the
     // aircraft selector leaves them.
     for (const auto& plane : {two, three})
@@ -146,7 +149,7 @@ void BuildLesson(TfrmMainTalvex& form) {
 
 // The map and instrument panel as they are seen, the track drawn whole.
 std::pair<QImage, QImage> Pixels(TfrmMainTalvex& form) {
-    form.Flugweg->Redraw();
+    form.ActivePlaneView()->Flugweg()->Redraw();
     return {form.ImgNav->Render(), form.ImgInstr->Render()};
 }
 
@@ -183,7 +186,7 @@ private slots:
     void trackOptionResetAndClear();
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir FDir;
 };
 
 void TestSzenenDatei::init() {
@@ -194,7 +197,7 @@ void TestSzenenDatei::init() {
 
 void TestSzenenDatei::roundTripGivesTheSameModelAndPixels() {
     TAnswers answers;
-    const QString path = m_dir.filePath("Anflug.peilomat");
+    const QString path = FDir.filePath("Anflug.peilomat");
     TSzene before;
     std::pair<QImage, QImage> pixels;
     {
@@ -219,18 +222,18 @@ void TestSzenenDatei::roundTripGivesTheSameModelAndPixels() {
     QVERIFY(!form->Szenen->Modified());
     const TSzene after = form->Szenen->Capture();
     QVERIFY(after == before);
-    form->mm2OptFlugweg->trigger();
+    Named<QAction>(*form, "mm2OptFlugweg")->trigger();
     const auto [nav, instr] = Pixels(*form);
     QCOMPARE(instr, pixels.second);
     QCOMPARE(nav, pixels.first);
 
     // The panel and the stations behave as built by hand: only the active
     // aircraft's instruments follow a station move.
-    QCOMPARE(form->seFlugzeug->maximum(), 3);
-    QVERIFY(!form->seFlugzeug->isReadOnly());
-    QVERIFY(form->btnRdmPosVOR->isEnabled());
-    QVERIFY(form->btnRdmPosNDB->isEnabled());
-    QCOMPARE(form->ImgNav->Layers().back(), form->RadialLayer.get());
+    QCOMPARE(Named<QSpinBox>(*form, "seFlugzeug")->maximum(), 3);
+    QVERIFY(!Named<QSpinBox>(*form, "seFlugzeug")->isReadOnly());
+    QVERIFY(Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
+    QVERIFY(Named<QPushButton>(*form, "btnRdmPosNDB")->isEnabled());
+    QCOMPARE(form->ImgNav->Layers().back(), form->MapEditor()->RadialLayer());
     const auto rbi = std::dynamic_pointer_cast<IInstrumentMitStation>(form->Flugzeuge[1]->GetInstrument(1));
     QCOMPARE(rbi->GetStation(), QStringLiteral("NDB 2"));
     const auto rmi2 = std::dynamic_pointer_cast<IRMI2>(form->Flugzeuge[0]->GetInstrument(2));
@@ -249,8 +252,8 @@ void TestSzenenDatei::openingReplacesTheWorldWholly() {
     std::vector<std::weak_ptr<IPlaneSubject>> planes(form->Flugzeuge.begin(), form->Flugzeuge.end());
     std::vector<std::weak_ptr<IStationSubject>> stations(form->Stationen.begin(), form->Stationen.end());
     std::weak_ptr<IInstrument> instrument = form->Flugzeuge[0]->GetInstrument(1);
-    form->btnAnimStartClick();
-    QVERIFY(form->tmrAnimation->isActive());
+    Named<QPushButton>(*form, "btnAnimStart")->click();
+    QVERIFY(Named<QTimer>(*form, "tmrAnimation")->isActive());
 
     QVERIFY(form->Szenen->Neu());
     // Everything of the old world is gone, with its layers on both surfaces.
@@ -259,7 +262,7 @@ void TestSzenenDatei::openingReplacesTheWorldWholly() {
     for (const auto& s : stations)
         QVERIFY(s.expired());
     QVERIFY(instrument.expired());
-    QVERIFY(!form->tmrAnimation->isActive());
+    QVERIFY(!Named<QTimer>(*form, "tmrAnimation")->isActive());
     QCOMPARE(LayerCount(form->ImgNav), navLayers);
     QCOMPARE(LayerCount(form->ImgInstr), instrLayers);
     // The start-up scene: one aircraft with a heading indicator, no stations.
@@ -269,10 +272,10 @@ void TestSzenenDatei::openingReplacesTheWorldWholly() {
     QVERIFY(!form->Flugzeuge[0]->GetInstrument(1));
     QVERIFY(form->Flugzeuge[0]->GetSelected());
     QCOMPARE(std::dynamic_pointer_cast<TFlugzeug>(form->Flugzeuge[0])->Layer()->Tag(), 1);
-    QVERIFY(form->seFlugzeug->isReadOnly());
-    QVERIFY(!form->btnRdmPosVOR->isEnabled());
-    QVERIFY(!form->btnAnimReset->isEnabled());
-    QCOMPARE(form->btnVisible->text(), QStringLiteral("Flugzeug unsichtbar"));
+    QVERIFY(Named<QSpinBox>(*form, "seFlugzeug")->isReadOnly());
+    QVERIFY(!Named<QPushButton>(*form, "btnRdmPosVOR")->isEnabled());
+    QVERIFY(!Named<QPushButton>(*form, "btnAnimReset")->isEnabled());
+    QCOMPARE(Named<QPushButton>(*form, "btnVisible")->text(), QStringLiteral("Flugzeug unsichtbar"));
     QVERIFY(form->ImgNav->Render().pixel(form->Flugzeuge[0]->GetPosition().X,
                                          form->Flugzeuge[0]->GetPosition().Y) != 0xFFFFFFFF);
     QVERIFY(answers.Texts.isEmpty());
@@ -315,12 +318,12 @@ void TestSzenenDatei::badFilesLeaveTheSceneOnScreen() {
     TAnswers answers;
     auto form = answers.Started(NewMainForm());
     BuildLesson(*form);
-    const QString lesson = m_dir.filePath("Gut.peilomat");
+    const QString lesson = FDir.filePath("Gut.peilomat");
     QVERIFY(form->Szenen->SaveTo(lesson));
     const QString title = form->windowTitle();
     const TSzene before = form->Szenen->Capture();
     const auto pixels = Pixels(*form);
-    const QString bad = WriteFile(m_dir.filePath("Kaputt.peilomat"), data);
+    const QString bad = WriteFile(FDir.filePath("Kaputt.peilomat"), data);
 
     QVERIFY(!form->Szenen->Open(bad));
     QCOMPARE(answers.Texts.size(), 1);
@@ -354,9 +357,9 @@ void TestSzenenDatei::unsavedChangesQuestion() {
     TAnswers answers;
     auto form = answers.Started(NewMainForm());
     BuildLesson(*form);
-    const QString path = m_dir.filePath("Anflug.peilomat");
+    const QString path = FDir.filePath("Anflug.peilomat");
     QVERIFY(form->Szenen->SaveTo(path));
-    const QString other = m_dir.filePath("Anderes.peilomat");
+    const QString other = FDir.filePath("Anderes.peilomat");
     {
         TSzene s = form->Szenen->StartScene();
         QString message;
@@ -401,14 +404,14 @@ void TestSzenenDatei::sceneWithoutFileIsNeverAsked() {
 void TestSzenenDatei::closingAsksAndCanBeCancelled() {
     TAnswers answers;
     auto form = answers.Started(NewMainForm(true));
-    const QString path = m_dir.filePath("Platz.peilomat");
+    const QString path = FDir.filePath("Platz.peilomat");
     QVERIFY(form->Szenen->SaveTo(path));
     form->Flugzeuge[0]->SetPosition({33, 44});
     answers.Buttons = {QMessageBox::Cancel, QMessageBox::Save};
-    form->beenden1->trigger();
+    Named<QAction>(*form, "beenden1")->trigger();
     QVERIFY(form->isVisible());
     QCOMPARE(answers.Texts, QStringList{"Änderungen an Platz.peilomat speichern?"});
-    QTest::mouseClick(form->btnProgEnde, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(*form, "btnProgEnde"), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     TSzene onDisk;
     QString message;
@@ -418,7 +421,7 @@ void TestSzenenDatei::closingAsksAndCanBeCancelled() {
 
 void TestSzenenDatei::quitFromOutsideKeepsARecoveryFile() {
     TAnswers answers;
-    const QString path = m_dir.filePath("Heimflug.peilomat");
+    const QString path = FDir.filePath("Heimflug.peilomat");
     QString recovery;
     TSzene changed;
     {
@@ -468,10 +471,10 @@ void TestSzenenDatei::quitFromOutsideKeepsARecoveryFile() {
 void TestSzenenDatei::failedSaveSaysSoAndKeepsTheScene() {
     TAnswers answers;
     auto form = answers.Started(NewMainForm());
-    const QString good = m_dir.filePath("Sicher.peilomat");
+    const QString good = FDir.filePath("Sicher.peilomat");
     QVERIFY(form->Szenen->SaveTo(good));
     form->Flugzeuge[0]->SetPosition({1, 2});
-    const QString bad = m_dir.filePath("fehlt/Anflug.peilomat");
+    const QString bad = FDir.filePath("fehlt/Anflug.peilomat");
     QVERIFY(!form->Szenen->SaveTo(bad));
     QCOMPARE(answers.Texts.size(), 1);
     QVERIFY2(answers.Texts[0].startsWith("Die Szene konnte nicht in „" + QDir::toNativeSeparators(bad) + "“"),
@@ -480,7 +483,7 @@ void TestSzenenDatei::failedSaveSaysSoAndKeepsTheScene() {
     QVERIFY(form->Szenen->Modified());
     QVERIFY(!form->Szenen->Zuletzt().contains(bad));
     // "Speichern" at the question with a failing save keeps the scene open.
-    QVERIFY(QDir(m_dir.path()).rename("Sicher.peilomat", "weg.peilomat"));
+    QVERIFY(QDir(FDir.path()).rename("Sicher.peilomat", "weg.peilomat"));
     QVERIFY(QDir().mkdir(good));
     answers.Buttons = {QMessageBox::Save};
     QVERIFY(!form->Szenen->Neu());
@@ -496,7 +499,7 @@ void TestSzenenDatei::recentFilesAndTitle() {
         const QString base = form->windowTitle();
         QCOMPARE(base, QStringLiteral("Peilomat Version 2.1.4.0"));
         for (int i = 1; i <= 5; ++i) {
-            paths << m_dir.filePath(QStringLiteral("Lektion%1.peilomat").arg(i));
+            paths << FDir.filePath(QStringLiteral("Lektion%1.peilomat").arg(i));
             QVERIFY(form->Szenen->SaveTo(paths.last()));
         }
         QCOMPARE(form->windowTitle(), base + " - Lektion5.peilomat");
@@ -541,7 +544,7 @@ void TestSzenenDatei::menuCommandsAndShortcuts() {
     QCOMPARE(form->Szenen->mm2Speichern->shortcut(), QKeySequence("Ctrl+S"));
     QCOMPARE(form->Szenen->mm2SpeichernUnter->shortcut(), QKeySequence("Ctrl+Shift+S"));
     // "Speichern" without a file asks where, like "Speichern unter...".
-    const QString path = m_dir.filePath("Neu gewählt");
+    const QString path = FDir.filePath("Neu gewählt");
     answers.FilePick = path;
     form->Szenen->mm2Speichern->trigger();
     QCOMPARE(answers.FileDialogs.size(), 1);
@@ -586,36 +589,36 @@ void TestSzenenDatei::trackOptionResetAndClear() {
         WriteFile(SettingsFileName(), "[Optionen]\nFlugweg=1\n");
         TTestMainForm form;
         answers.Texts.clear();
-        QVERIFY(form.mm2OptFlugweg->isChecked());
-        QVERIFY(form.Flugweg->Shown());
-        QVERIFY(form.ImgNav->LayerIndex(form.Flugweg->Layer()) <
+        QVERIFY(Named<QAction>(form, "mm2OptFlugweg")->isChecked());
+        QVERIFY(form.ActivePlaneView()->Flugweg()->Shown());
+        QVERIFY(form.ImgNav->LayerIndex(form.ActivePlaneView()->Flugweg()->Layer()) <
                 form.ImgNav->LayerIndex(std::dynamic_pointer_cast<TFlugzeug>(form.Flugzeuge[0])->Layer()));
         const auto plane = std::dynamic_pointer_cast<TFlugzeug>(form.Flugzeuge[0]);
         plane->SetPosition({100, 100});
         plane->SetValue(90);
-        form.btnAnimStartClick();
+        Named<QPushButton>(form, "btnAnimStart")->click();
         for (int i = 0; i < 50; ++i)
-            form.tmrAnimationTimer();
-        QVERIFY(form.Flugweg->Layer()->Bitmap().Pixel(130, 100) >> 24);
+            form.Animation()->tmrAnimationTimer();
+        QVERIFY(form.ActivePlaneView()->Flugweg()->Layer()->Bitmap().Pixel(130, 100) >> 24);
         QCOMPARE(plane->Flugweg().Punkte().back().P, (TSinglePoint{150, 100}));
-        form.btnAnimResetClick();
+        Named<QPushButton>(form, "btnAnimReset")->click();
         QCOMPARE(plane->GetPosition(), (TSinglePoint{100, 100}));
         QCOMPARE(plane->Flugweg().Size(), std::size_t(1));
-        QVERIFY(!(form.Flugweg->Layer()->Bitmap().Pixel(130, 100) >> 24));
-        form.btnAnimStartClick();
+        QVERIFY(!(form.ActivePlaneView()->Flugweg()->Layer()->Bitmap().Pixel(130, 100) >> 24));
+        Named<QPushButton>(form, "btnAnimStart")->click();
         for (int i = 0; i < 20; ++i)
-            form.tmrAnimationTimer();
-        form.mm2FlugwegLoeschen->trigger();
+            form.Animation()->tmrAnimationTimer();
+        Named<QAction>(form, "mm2FlugwegLoeschen")->trigger();
         QCOMPARE(plane->Flugweg().Size(), std::size_t(1));
         // A random position is a jump: no line across the map to it.
         for (int i = 0; i < 20; ++i)
-            form.tmrAnimationTimer();
-        form.btnRdmPos->click();
+            form.Animation()->tmrAnimationTimer();
+        Named<QPushButton>(form, "btnRdmPos")->click();
         for (int i = 0; i < 20; ++i)
-            form.tmrAnimationTimer();
+            form.Animation()->tmrAnimationTimer();
         QCOMPARE(plane->Flugweg().Stuecke().size(), std::size_t(2));
-        form.mm2OptFlugweg->trigger();
-        QVERIFY(!form.Flugweg->Shown());
+        Named<QAction>(form, "mm2OptFlugweg")->trigger();
+        QVERIFY(!form.ActivePlaneView()->Flugweg()->Shown());
         QVERIFY(form.close());
     }
     QCOMPARE(TIniFile(SettingsFileName()).ReadString("Optionen", "Flugweg", ""), QStringLiteral("0"));

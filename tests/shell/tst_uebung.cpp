@@ -3,6 +3,7 @@
 #include "shell/SzenenDatei.h"
 #include "shell/Uebung.h"
 #include "tests/support/mainformfixture.h"
+#include "tests/support/sceneactions.h"
 #include "world/I_Flugzeug.h"
 
 #include <QAction>
@@ -80,34 +81,34 @@ class TestUebung : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TTestMainForm> m_form;
+    QTemporaryDir FDir;
+    std::unique_ptr<TTestMainForm> FForm;
 
     TUebung& Open(const QByteArray& aufgaben, bool physik = false) {
         return OpenFile(Lesson(aufgaben, physik));
     }
 
     TUebung& OpenFile(const QByteArray& content) {
-        const QString path = m_dir.filePath(QStringLiteral("lektion.peilomat"));
+        const QString path = FDir.filePath(QStringLiteral("lektion.peilomat"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write(content);
         file.close();
         TModalRecorder recorder;
-        if (!m_form->Szenen->Open(path)) qWarning() << "not opened:" << recorder.Messages;
-        return *m_form->Uebung;
+        if (!FForm->Szenen->Open(path)) qWarning() << "not opened:" << recorder.Messages;
+        return *FForm->Uebung;
     }
 
 private slots:
-    void init() { m_form = NewMainForm(true); }
-    void cleanup() { m_form.reset(); }
+    void init() { FForm = NewMainForm(true); }
+    void cleanup() { FForm.reset(); }
 
     void sceneWithoutTasksIsAsBefore() {
-        TUebung& u = *m_form->Uebung;
+        TUebung& u = *FForm->Uebung;
         QVERIFY(!u.mm2UebungStarten->isEnabled());
         QVERIFY(!u.mm2Auswertung->isEnabled());
         QVERIFY(u.pnlUebung->isHidden());
         // The map has the whole width.
-        QCOMPARE(m_form->pnlMap->width(), m_form->centralWidget()->width());
+        QCOMPARE(FForm->pnlMap->width(), FForm->centralWidget()->width());
         u.mm2UebungStartenClick();
         QCOMPARE(u.Zustand(), TUebung::TZustand::Aus);
     }
@@ -128,10 +129,10 @@ private slots:
         // A position fix needs the physics' scale.
         TUebung& u = Open(aufgabe, versteckt);
         QVERIFY(u.mm2UebungStarten->isEnabled());
-        const auto plane = m_form->ActivePlane();
+        const auto plane = FForm->ActivePlane();
         QVERIFY(plane && plane->GetVisible());
         const TSinglePoint before = plane->GetPosition();
-        const QString visibleHint = ToolTip(Named(*m_form, "btnVisible"));
+        const QString visibleHint = ToolTip(Named(*FForm, "btnVisible"));
 
         u.mm2UebungStartenClick();
         QCOMPARE(u.Zustand(), TUebung::TZustand::Frage);
@@ -140,26 +141,26 @@ private slots:
         QCOMPARE(plane->GetVisible(), !versteckt);
         for (const char* name : {"btnVisible", "btnRdmPos", "btnAddFlugzeug", "seFlugzeug", "btnAnimStart",
                                  "mm2OptShowRadials", "mm2OptShowRB", "mm2OptFlugweg"}) {
-            QObject* control = Named(*m_form, name);
+            QObject* control = Named(*FForm, name);
             QVERIFY2(control, name);
             QVERIFY2(!Enabled(control), name);
             QVERIFY2(ToolTip(control).contains(QStringLiteral("Gesperrt")), name);
         }
-        QVERIFY(!m_form->mm2OptShowRadials->isChecked());
-        QVERIFY(!m_form->mm2OptShowRB->isChecked());
-        QCOMPARE(!Enabled(Named(*m_form, "pnlSetHeading")), kursGesperrt);
+        QVERIFY(!Named<QAction>(*FForm, "mm2OptShowRadials")->isChecked());
+        QVERIFY(!Named<QAction>(*FForm, "mm2OptShowRB")->isChecked());
+        QCOMPARE(!Enabled(Named(*FForm, "pnlSetHeading")), kursGesperrt);
         // The aircraft cannot be dragged.
         const QPoint at(qRound(before.X), qRound(before.Y));
         if (!versteckt) {
-            QTest::mousePress(m_form->ImgNav, Qt::LeftButton, {}, at);
-            QTest::mouseMove(m_form->ImgNav, at + QPoint(40, 30));
-            QTest::mouseRelease(m_form->ImgNav, Qt::LeftButton, {}, at + QPoint(40, 30));
+            QTest::mousePress(FForm->ImgNav, Qt::LeftButton, {}, at);
+            QTest::mouseMove(FForm->ImgNav, at + QPoint(40, 30));
+            QTest::mouseRelease(FForm->ImgNav, Qt::LeftButton, {}, at + QPoint(40, 30));
             QCOMPARE(plane->GetPosition(), before);
         }
 
         // Answered, everything is as it was.
         if (versteckt)
-            QTest::mouseClick(m_form->ImgNav, Qt::LeftButton, {}, at + QPoint(10, 0));
+            QTest::mouseClick(FForm->ImgNav, Qt::LeftButton, {}, at + QPoint(10, 0));
         else if (u.seUebungAntwort->isVisibleTo(u.pnlUebung))
             QTest::mouseClick(u.btnUebungAntworten, Qt::LeftButton);
         else
@@ -169,10 +170,10 @@ private slots:
         QVERIFY(plane->GetVisible());
         for (const char* name : {"btnVisible", "btnRdmPos", "btnAddFlugzeug", "btnAnimStart",
                                  "mm2OptShowRadials", "mm2OptShowRB", "mm2OptFlugweg", "pnlSetHeading"})
-            QVERIFY2(Enabled(Named(*m_form, name)), name);
-        QCOMPARE(ToolTip(Named(*m_form, "btnVisible")), visibleHint);
-        QVERIFY(m_form->mm2OptShowRadials->isChecked());
-        QVERIFY(m_form->mm2OptShowRB->isChecked());
+            QVERIFY2(Enabled(Named(*FForm, name)), name);
+        QCOMPARE(ToolTip(Named(*FForm, "btnVisible")), visibleHint);
+        QVERIFY(Named<QAction>(*FForm, "mm2OptShowRadials")->isChecked());
+        QVERIFY(Named<QAction>(*FForm, "mm2OptShowRB")->isChecked());
         QVERIFY(!u.lblUebungErgebnis->text().isEmpty());
         QVERIFY(u.mm2NaechsteAufgabe->isEnabled());
     }
@@ -201,7 +202,7 @@ private slots:
         TModalRecorder recorder;
         QStringList verdicts;
         QString pdfText;
-        const QString pdf = m_dir.filePath(QStringLiteral("bericht.pdf"));
+        const QString pdf = FDir.filePath(QStringLiteral("bericht.pdf"));
         recorder.Answer = [&](QDialog& dialog) {
             auto* form = qobject_cast<TfrmAuswertung*>(&dialog);
             if (!form) return int(QDialog::Rejected);
@@ -238,7 +239,7 @@ private slots:
     // Steps of the animation as its timer gives them, until the flight is judged.
     void Fly(TUebung& u, int maxSteps) {
         for (int i = 0; i < maxSteps && u.Zustand() == TUebung::TZustand::Flug; ++i)
-            QMetaObject::invokeMethod(m_form->tmrAnimation, "timeout");
+            QMetaObject::invokeMethod(Named<QTimer>(*FForm, "tmrAnimation"), "timeout");
     }
 
     void gradedFlight() {
@@ -246,12 +247,12 @@ private slots:
         u.mm2UebungStartenClick();
         QCOMPARE(u.Zustand(), TUebung::TZustand::Flug);
         // Flying is free, jumping is not.
-        QVERIFY(m_form->btnAnimStart->isEnabled());
-        QVERIFY(!m_form->btnRdmPos->isEnabled());
-        QTest::mouseClick(m_form->btnAnimStart, Qt::LeftButton);
+        QVERIFY(Named<QPushButton>(*FForm, "btnAnimStart")->isEnabled());
+        QVERIFY(!Named<QPushButton>(*FForm, "btnRdmPos")->isEnabled());
+        QTest::mouseClick(Named<QPushButton>(*FForm, "btnAnimStart"), Qt::LeftButton);
         // Starting enables "Reset", which would put the aircraft back: it stays locked.
-        QVERIFY(!m_form->btnAnimReset->isEnabled());
-        m_form->tmrAnimation->stop();
+        QVERIFY(!Named<QPushButton>(*FForm, "btnAnimReset")->isEnabled());
+        Named<QTimer>(*FForm, "tmrAnimation")->stop();
         Fly(u, 5000);
         QCOMPARE(u.Zustand(), TUebung::TZustand::Wahrheit);
         const TUebungsErgebnis& e = u.Bericht().Ergebnisse.front();
@@ -261,14 +262,14 @@ private slots:
         QVERIFY(!e.Verlauf.empty());
         QVERIFY(!e.Karte.isNull());
         // Judged, the flight stops, and "Reset" is as the animation left it.
-        QVERIFY(!m_form->tmrAnimation->isActive());
-        QVERIFY(m_form->btnAnimReset->isEnabled());
-        QVERIFY(m_form->btnRdmPos->isEnabled());
+        QVERIFY(!Named<QTimer>(*FForm, "tmrAnimation")->isActive());
+        QVERIFY(Named<QPushButton>(*FForm, "btnAnimReset")->isEnabled());
+        QVERIFY(Named<QPushButton>(*FForm, "btnRdmPos")->isEnabled());
 
         // The Auswertung shows the flight's plot and map; the report has them too.
         TModalRecorder recorder;
         bool plotShown = false;
-        const QString pdf = m_dir.filePath(QStringLiteral("flug.pdf"));
+        const QString pdf = FDir.filePath(QStringLiteral("flug.pdf"));
         recorder.Answer = [&](QDialog& dialog) {
             auto* form = qobject_cast<TfrmAuswertung*>(&dialog);
             if (!form) return int(QDialog::Rejected);
@@ -293,23 +294,23 @@ private slots:
         TUebung& u = OpenFile(FlightLesson(600));
         u.mm2UebungStartenClick();
         for (int i = 0; i < 20; ++i)
-            QMetaObject::invokeMethod(m_form->tmrAnimation, "timeout");
+            QMetaObject::invokeMethod(Named<QTimer>(*FForm, "tmrAnimation"), "timeout");
         QVERIFY(u.lblUebungStand->text().contains(QStringLiteral("Flugzeit")));
         u.mm2UebungAbbrechenClick();
         const TUebungsErgebnis& e = u.Bericht().Ergebnisse.front();
         QCOMPARE(e.Verlauf.size(), std::size_t(20));
         QCOMPARE(UebungsBericht::Ergebnis(e), QStringLiteral("offen"));
-        QVERIFY(m_form->btnRdmPos->isEnabled());
+        QVERIFY(Named<QPushButton>(*FForm, "btnRdmPos")->isEnabled());
     }
 
     void abortingGivesEverythingBack() {
         TUebung& u = Open(Radial + "," + Qdm);
         u.mm2UebungStartenClick();
-        QVERIFY(!m_form->btnVisible->isEnabled());
+        QVERIFY(!Named<QPushButton>(*FForm, "btnVisible")->isEnabled());
         u.mm2UebungAbbrechenClick();
         QCOMPARE(u.Zustand(), TUebung::TZustand::Ende);
-        QVERIFY(m_form->btnVisible->isEnabled());
-        QVERIFY(m_form->mm2OptShowRadials->isChecked());
+        QVERIFY(Named<QPushButton>(*FForm, "btnVisible")->isEnabled());
+        QVERIFY(Named<QAction>(*FForm, "mm2OptShowRadials")->isChecked());
         QVERIFY(u.pnlUebung->isHidden());
         // The Auswertung shows both tasks, neither answered.
         TModalRecorder recorder;
@@ -329,19 +330,19 @@ private slots:
         u.mm2UebungStartenClick();
         TModalRecorder recorder;
         recorder.Answer = [](QDialog&) { return int(QDialog::Rejected); };
-        m_form->Szenen->Neu();
-        QVERIFY(m_form->btnVisible->isEnabled());
-        QVERIFY(m_form->mm2OptShowRadials->isChecked());
+        FForm->Szenen->Neu();
+        QVERIFY(Named<QPushButton>(*FForm, "btnVisible")->isEnabled());
+        QVERIFY(Named<QAction>(*FForm, "mm2OptShowRadials")->isChecked());
         QVERIFY(u.pnlUebung->isHidden());
         QVERIFY(!u.mm2UebungStarten->isEnabled());
-        QVERIFY(m_form->Szenen->Aufgaben().empty());
+        QVERIFY(FForm->Szenen->Aufgaben().empty());
     }
 
     void tasksSurviveSaving() {
         Open(Radial + "," + Halten);
-        QVERIFY(!m_form->Szenen->Modified());
-        const QString copy = m_dir.filePath(QStringLiteral("kopie.peilomat"));
-        QVERIFY(m_form->Szenen->SaveTo(copy));
+        QVERIFY(!FForm->Szenen->Modified());
+        const QString copy = FDir.filePath(QStringLiteral("kopie.peilomat"));
+        QVERIFY(FForm->Szenen->SaveTo(copy));
         QFile file(copy);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
@@ -353,10 +354,10 @@ private slots:
         const QString path = TUebung::BeispiellektionPfad();
         QVERIFY2(QFile::exists(path), qPrintable(path));
         TModalRecorder recorder;
-        m_form->Uebung->mm2Beispiellektion->trigger();
+        FForm->Uebung->mm2Beispiellektion->trigger();
         QVERIFY2(recorder.Messages.isEmpty(), qPrintable(recorder.Messages.join('\n')));
-        QCOMPARE(m_form->Szenen->Aufgaben().size(), std::size_t(5));
-        QVERIFY(m_form->Uebung->mm2UebungStarten->isEnabled());
+        QCOMPARE(FForm->Szenen->Aufgaben().size(), std::size_t(5));
+        QVERIFY(FForm->Uebung->mm2UebungStarten->isEnabled());
     }
 };
 

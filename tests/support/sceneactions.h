@@ -2,8 +2,10 @@
 
 #include "platform/SinglePoint.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -14,6 +16,15 @@ class TfrmMainTalvex;
 
 // What a user does on the main window, through its real controls found by
 // objectName.
+
+// The control, timer or menu item of the window named, of type T. The
+// window's parts keep their controls to themselves; tests find them by name
+// as a user sees them. A name that is missing ends the run with the name.
+template <class T> T* Named(const QObject& form, const QString& name) {
+    T* found = form.findChild<T*>(name);
+    if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
 
 // Clicks the button named.
 void ClickButton(TfrmMainTalvex& form, const char* name);

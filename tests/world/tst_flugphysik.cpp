@@ -82,25 +82,25 @@ private slots:
 
 private:
     std::shared_ptr<TFlugzeug> Plane(const TSinglePoint& pos, float kurs, float speed);
-    std::unique_ptr<ImageSurface> m_nav;
-    std::unique_ptr<ImageSurface> m_instr;
+    std::unique_ptr<ImageSurface> FNav;
+    std::unique_ptr<ImageSurface> FInstr;
 };
 
 void TestFlugphysik::init() {
-    m_nav = std::make_unique<ImageSurface>();
-    m_nav->SetBitmapSize(800, 600);
-    m_instr = std::make_unique<ImageSurface>();
-    m_instr->SetBitmapSize(750, 250);
+    FNav = std::make_unique<ImageSurface>();
+    FNav->SetBitmapSize(800, 600);
+    FInstr = std::make_unique<ImageSurface>();
+    FInstr->SetBitmapSize(750, 250);
 }
 
 void TestFlugphysik::cleanup() {
-    m_nav.reset();
-    m_instr.reset();
+    FNav.reset();
+    FInstr.reset();
 }
 
 std::shared_ptr<TFlugzeug> TestFlugphysik::Plane(const TSinglePoint& pos, float kurs, float speed) {
     // The aircraft alone: its slots stay empty.
-    auto plane = TFlugzeug::Create(m_nav.get(), m_instr.get(), pos, 0, nullptr, {});
+    auto plane = TFlugzeug::Create(FNav.get(), FInstr.get(), pos, 0, nullptr, {});
     plane->SetSelected(true);
     plane->SetValue(kurs);
     plane->SetSpeed(speed);
@@ -435,7 +435,7 @@ void TestFlugphysik::worldKeepsTheAirspeed() {
         if (typ == icVOR) return std::make_shared<TFakeDme>();
         return nullptr;
     };
-    TWelt welt(m_nav.get(), m_instr.get(), factory, nullptr);
+    TWelt welt(FNav.get(), FInstr.get(), factory, nullptr);
     const auto a = welt.AddFlugzeug({100, 100});
     welt.PutInstrument(a, 1, icVOR);
     QCOMPARE(DmeScale(a), 0.0f);
