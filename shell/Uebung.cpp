@@ -73,7 +73,8 @@ TUebung::TUebung(TfrmMainTalvex* form) : QObject(form), F(form) {
     setObjectName(QStringLiteral("Uebung"));
     BuildMenu();
     BuildPanel();
-    F->ImgNav->installEventFilter(this);
+    FKarte = F->ImgNav;
+    FKarte->installEventFilter(this);
     F->installEventFilter(this);
     if (auto* timer = F->findChild<QTimer*>(QStringLiteral("tmrAnimation")))
         connect(timer, &QTimer::timeout, this, &TUebung::AnimationsSchritt);
@@ -628,7 +629,7 @@ bool TUebung::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched != F->ImgNav) return false;
+    if (watched != FKarte) return false;
     switch (event->type()) {
     case QEvent::Resize:
         ResizeTruthLayer();

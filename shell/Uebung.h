@@ -116,6 +116,9 @@ private:
     void ResizeTruthLayer();
 
     TfrmMainTalvex* F;
+    // The map as an object of its own: the filter still sees events while the
+    // window is being torn down, when F may no longer be asked for its members.
+    QObject* FKarte = nullptr;
     TZustand FZustand = TZustand::Aus;
     int FIndex = -1;
     std::vector<TAufgabe> FAufgaben;
