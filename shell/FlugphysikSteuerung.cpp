@@ -76,7 +76,8 @@ TFlugphysikSteuerung::TFlugphysikSteuerung(TfrmMainTalvex* form) : QObject(form)
     // Out of the way below everything while hidden; they come to the top when they show.
     NeueEbene(F->ImgNav, FMassstab, LeisteBreite, LeisteHoehe)->SendToBack();
     NeueEbene(F->ImgNav, FWind, WindBreite, WindHoehe)->SendToBack();
-    F->ImgNav->installEventFilter(this);
+    FKarte = F->ImgNav;
+    FKarte->installEventFilter(this);
     Aktualisieren();
 }
 
@@ -152,7 +153,7 @@ bool TFlugphysikSteuerung::GeschwindigkeitEingeben() {
 }
 
 bool TFlugphysikSteuerung::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == F->ImgNav) {
+    if (watched == FKarte) {
         if (event->type() == QEvent::Resize) {
             // The map's bitmap has its new size by now.
             ZeichneKarte();

@@ -58,6 +58,9 @@ private:
     void ZeichneWind();
 
     TfrmMainTalvex* F;
+    // The map as an object of its own: the filter still sees the map's events
+    // while the window is being torn down, when F may no longer be asked for its members.
+    QObject* FKarte = nullptr;
     std::unique_ptr<BitmapLayer> FMassstab;
     std::unique_ptr<BitmapLayer> FWind;
 };
