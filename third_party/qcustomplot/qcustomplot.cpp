@@ -6493,7 +6493,7 @@ double QCPAxisTicker::cleanMantissa(double input) const
   millisecond on all Qt versions.
   
   The format of the date/time display in the tick labels is controlled with \ref setDateTimeFormat.
-  If a different time spec or time zone shall be used for the tick label appearance, see \ref
+  If a different time basis (Qt::TimeSpec) or time zone shall be used for the tick label appearance, see \ref
   setDateTimeSpec or \ref setTimeZone, respectively.
   
   This ticker produces unequal tick spacing in order to provide intuitive date and time-of-day
@@ -6571,27 +6571,27 @@ void QCPAxisTickerDateTime::setDateTimeFormat(const QString &format)
 }
 
 /*!
-  Sets the time spec that is used for creating the tick labels from corresponding dates/times.
+  Sets the time basis (Qt::TimeSpec) that is used for creating the tick labels from corresponding dates/times.
 
   The default value of QDateTime objects (and also QCPAxisTickerDateTime) is
-  <tt>Qt::LocalTime</tt>. However, if the displayed tick labels shall be given in UTC, set \a spec
+  <tt>Qt::LocalTime</tt>. However, if the displayed tick labels shall be given in UTC, set \a timeBasis
   to <tt>Qt::UTC</tt>.
   
   Tick labels corresponding to other time zones can be achieved with \ref setTimeZone (which sets
-  \a spec to \c Qt::TimeZone internally). Note that if \a spec is afterwards set to not be \c
+  \a timeBasis to \c Qt::TimeZone internally). Note that if \a timeBasis is afterwards set to not be \c
   Qt::TimeZone again, the \ref setTimeZone setting will be ignored accordingly.
   
   \see setDateTimeFormat, setTimeZone
 */
-void QCPAxisTickerDateTime::setDateTimeSpec(Qt::TimeSpec spec)
+void QCPAxisTickerDateTime::setDateTimeSpec(Qt::TimeSpec timeBasis)
 {
-  mDateTimeSpec = spec;
+  mDateTimeSpec = timeBasis;
 }
 
 # if QT_VERSION >= QT_VERSION_CHECK(5, 2, 0)
 /*!
   Sets the time zone that is used for creating the tick labels from corresponding dates/times. The
-  time spec (\ref setDateTimeSpec) is set to \c Qt::TimeZone.
+  time basis (Qt::TimeSpec) (\ref setDateTimeSpec) is set to \c Qt::TimeZone.
   
   \see setDateTimeFormat, setTimeZone
 */
@@ -6706,7 +6706,7 @@ int QCPAxisTickerDateTime::getSubTickCount(double tickStep)
 /*! \internal
   
   Generates a date/time tick label for tick coordinate \a tick, based on the currently set format
-  (\ref setDateTimeFormat), time spec (\ref setDateTimeSpec), and possibly time zone (\ref
+  (\ref setDateTimeFormat), time basis (Qt::TimeSpec) (\ref setDateTimeSpec), and possibly time zone (\ref
   setTimeZone).
   
   \seebaseclassmethod
